@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/system.h"
+
+namespace platform {
+
+// The Linux machine the program runs on, presented as an NT-family host.
+class LiveSystem final : public System {
+public:
+    OsVersion osVersion() const override;
+    std::optional<std::vector<AdapterInfo>> adapters() const override;
+    bool runHidden(const std::string& commandLine, const std::string& workingDirectory) override;
+    void reportFileError(const std::string& path, int error) override;
+};
+
+}  // namespace platform
