@@ -21,6 +21,7 @@ using testsupport::PeerSocket;
 using testsupport::ReceivedDatagram;
 using testsupport::WireMessage;
 using Attributes = std::vector<std::pair<std::string, std::string>>;
+using namespace std::string_literals;
 
 const unsigned char kAnyDevice[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -96,7 +97,7 @@ TEST_F(ServiceTest, DiscoverReportsEveryDeviceThenTheEndOfTheWindow)
     PeerSocket first(*lab_, VEXO_DEVICE_PORT);
     PeerSocket second(*lab_, VEXO_DEVICE_PORT);
     CallbackRecorder recorder;
-    send(VEXO_OPCODE_DISCOVER, {{"\x01\x00\x02", ""}, {"\x01\x00\x05", ""}, {"\x01\x00\x07", ""}}, 150, &recorder);
+    send(VEXO_OPCODE_DISCOVER, {{"\x01\x00\x02"s, ""}, {"\x01\x00\x05"s, ""}, {"\x01\x00\x07"s, ""}}, 150, &recorder);
 
     const auto request = first.receive();
     ASSERT_TRUE(request);
@@ -105,22 +106,22 @@ TEST_F(ServiceTest, DiscoverReportsEveryDeviceThenTheEndOfTheWindow)
     EXPECT_EQ(Bytes(request->bytes.begin() + 28, request->bytes.begin() + 34), Bytes(6, 0xFF));
     ASSERT_TRUE(second.receive());
 
-    first.broadcast(responseTo(*request, 2, 0, {{"\x01\x00\x02", "\x0A\x0B\x0C"}, {"\x01\x00\x05", "TRX-510"},
-                                                {"\x01\x00\x07", "MAC-1"}}).encode(),
+    first.broadcast(responseTo(*request, 2, 0, {{"\x01\x00\x02"s, "\x0A\x0B\x0C"}, {"\x01\x00\x05"s, "TRX-510"},
+                                                {"\x01\x00\x07"s, "MAC-1"}}).encode(),
                     request->sourcePort);
     recorder.waitFor(1);
     // The second device does not name itself: the list keeps the first one's name.
-    second.broadcast(responseTo(*request, 2, 0, {{"\x01\x00\x02", "\x0A\x0B"}, {"\x01\x00\x07", "MAC-2"}}).encode(),
+    second.broadcast(responseTo(*request, 2, 0, {{"\x01\x00\x02"s, "\x0A\x0B"}, {"\x01\x00\x07"s, "MAC-2"}}).encode(),
                      request->sourcePort);
 
     const auto reports = recorder.waitFor(3);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].status, VEXO_STATUS_OK);
     EXPECT_EQ(reports[0].attributes,
-              (Attributes{{"\x01\x00\x02", "\x0A\x0B\x0C"}, {"\x01\x00\x05", "TRX-510"}, {"\x01\x00\x07", "MAC-1"}}));
+              (Attributes{{"\x01\x00\x02"s, "\x0A\x0B\x0C"}, {"\x01\x00\x05"s, "TRX-510"}, {"\x01\x00\x07"s, "MAC-1"}}));
     EXPECT_EQ(reports[1].status, VEXO_STATUS_OK);
     EXPECT_EQ(reports[1].attributes,
-              (Attributes{{"\x01\x00\x02", "\x0A\x0B"}, {"\x01\x00\x05", "TRX-510"}, {"\x01\x00\x07", "MAC-2"}}));
+              (Attributes{{"\x01\x00\x02"s, "\x0A\x0B"}, {"\x01\x00\x05"s, "TRX-510"}, {"\x01\x00\x07"s, "MAC-2"}}));
     EXPECT_EQ(reports[2].status, VEXO_STATUS_TIMEOUT);
     for (const auto& r : reports)
         EXPECT_EQ(r.opcode, VEXO_OPCODE_DISCOVER);
@@ -169,11 +170,11 @@ TEST_F(ServiceTest, ResponsesThatMatchNoRequestAreIgnored)
     PeerSocket device(*lab_, VEXO_DEVICE_PORT);
     PeerSocket otherPort(*lab_, 0);
     CallbackRecorder recorder;
-    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 500, &recorder);
+    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 500, &recorder);
     const auto request = device.receive();
     ASSERT_TRUE(request);
 
-    const Attributes answer{{"\x0B\x00\x01", "2"}};
+    const Attributes answer{{"\x0B\x00\x01"s, "2"}};
     otherPort.broadcast(responseTo(*request, 6, 0, answer).encode(), request->sourcePort);
     WireMessage unmatched = responseTo(*request, 6, 0, answer);
     ++unmatched.sequence;
@@ -193,9 +194,8 @@ TEST_F(ServiceTest, ResponsesThatMatchNoRequestAreIgnored)
 TEST_F(ServiceTest, SequenceWrapsAfter256Requests)
 {
     PeerSocket device(*lab_, VEXO_DEVICE_PORT);
-    for (int k = 0; k < 258; ++k)
-        send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 1, nullptr);
     for (int k = 0; k < 258; ++k) {
+        send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 1, nullptr);
         const auto request = device.receive();
         ASSERT_TRUE(request) << "request " << k;
         ASSERT_EQ(request->bytes[5], k % 256) << "request " << k;
@@ -205,7 +205,7 @@ TEST_F(ServiceTest, SequenceWrapsAfter256Requests)
 TEST_F(ServiceTest, TimeOutArrivesFromTheLibrarysOwnThread)
 {
     CallbackRecorder recorder;
-    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 30, &recorder);  // nobody answers
+    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 30, &recorder);  // nobody answers
     const auto reports = recorder.waitFor(1);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].status, VEXO_STATUS_TIMEOUT);
@@ -217,7 +217,7 @@ TEST_F(ServiceTest, CloseDiscardsOutstandingRequestsWithoutCallbacks)
 {
     CallbackRecorder recorder;
     send(VEXO_OPCODE_DISCOVER, {}, 10, &recorder);
-    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 10, &recorder);
+    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 10, &recorder);
     VEXO_CloseVEXOService(service_);
     service_ = nullptr;
     std::this_thread::sleep_for(300ms);
@@ -231,15 +231,15 @@ TEST_F(ServiceTest, BindingToAnUnknownAdapterChangesNothing)
     PeerSocket device(*lab_, VEXO_DEVICE_PORT);
     EXPECT_EQ(VEXO_ListenAdapter(service_, "no-such-adapter", nullptr, nullptr), 0);
     EXPECT_EQ(VEXO_BindAdapter(service_, "lo"), 0);  // not Ethernet
-    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 100, nullptr);
+    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 100, nullptr);
     EXPECT_TRUE(device.receive());
 
     ASSERT_EQ(VEXO_BindAdapter(service_, lab_->adapter.c_str()), 1);
     CallbackRecorder recorder;
-    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01", ""}}, 300, &recorder);
+    send(VEXO_OPCODE_GET, {{"\x0B\x00\x01"s, ""}}, 300, &recorder);
     const auto request = device.receive();
     ASSERT_TRUE(request);
-    device.broadcast(responseTo(*request, 6, 0, {{"\x0B\x00\x01", "1"}}).encode(), request->sourcePort);
+    device.broadcast(responseTo(*request, 6, 0, {{"\x0B\x00\x01"s, "1"}}).encode(), request->sourcePort);
     const auto reports = recorder.waitFor(1);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].status, VEXO_STATUS_OK);
@@ -299,7 +299,7 @@ TEST_F(ServiceTest, DeviceRoleAnswersEachRequestKindToTheRequestersPort)
     };
     const Exchange exchanges[] = {
         {VEXO_OPCODE_DISCOVER, 7, 36, {}},
-        {VEXO_OPCODE_GET, 42, 36 + 2 * (3 + 1 + 3), {{"\x0B\x01\x04", ""}, {"\x0C\x03", ""}}},
+        {VEXO_OPCODE_GET, 42, 36 + (1 + 3 + 2 + 3) + (1 + 2 + 2 + 3), {{"\x0B\x01\x04", ""}, {"\x0C\x03", ""}}},
         {VEXO_OPCODE_SET, 255, 42, {{"\x0A\x01\x03", "save"}}},
     };
     for (const Exchange& e : exchanges) {
