@@ -275,10 +275,8 @@ struct Device {
                                                           : VEXO_SendSetResponse;
         reply(service, self->resultCode, response);
         VEXO_ReleaseAttributeList(response);
-        {
-            std::lock_guard lock(self->mutex);
-            self->handled.push_back({opcode, VEXO_GetResponseCode(list), attributes});
-        }
+        std::lock_guard lock(self->mutex);
+        self->handled.push_back({opcode, VEXO_GetResponseCode(list), attributes});
         self->changed.notify_all();
         return 0;
     }

@@ -43,10 +43,9 @@ public:
     {
         auto* self = static_cast<CallbackRecorder*>(userData);
         Report report{opcode, VEXO_GetResponseCode(list), attributesOf(list), std::this_thread::get_id()};
-        {
-            std::lock_guard lock(self->mutex_);
-            self->reports_.push_back(std::move(report));
-        }
+        // Notified under the lock: the recorder may be gone as soon as the waiter sees the report.
+        std::lock_guard lock(self->mutex_);
+        self->reports_.push_back(std::move(report));
         self->changed_.notify_all();
         return 0;
     }
