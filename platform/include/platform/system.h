@@ -6,7 +6,15 @@
 #include <vector>
 
 #include "platform/adapter_info.h"
+#include "platform/devices.h"
+#include "platform/internet_options.h"
+#include "platform/network.h"
+#include "platform/operating_system.h"
 #include "platform/os_version.h"
+#include "platform/phone_book.h"
+#include "platform/registry.h"
+#include "platform/services.h"
+#include "platform/shell.h"
 
 namespace platform {
 
@@ -14,7 +22,10 @@ namespace platform {
 // reads the Linux machine it runs on; other backends stand in for a whole PC.
 class System {
 public:
-    virtual ~System() = default;
+    System();
+    virtual ~System();
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
 
     virtual OsVersion osVersion() const = 0;
 
@@ -27,6 +38,21 @@ public:
 
     // Tells the user that a file could not be read, in the host's standard wording.
     virtual void reportFileError(const std::string& path, int error) = 0;
+
+    // The facilities. A backend that lacks one gets an empty stand-in: an empty registry and
+    // phone book, no devices, no services, no settings library, host parameters unavailable.
+    virtual OperatingSystem& operatingSystem();
+    virtual Registry& registry();
+    virtual Network& network();
+    virtual Devices& devices();
+    virtual PhoneBook& phoneBook();
+    virtual InternetOptions& internetOptions();
+    virtual Services& services();
+    virtual Shell& shell();
+
+private:
+    class Defaults;
+    std::unique_ptr<Defaults> defaults_;
 };
 
 // The backend this process uses.

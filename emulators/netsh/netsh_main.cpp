@@ -1,0 +1,119 @@
+// The simulated PC's netsh: carries out scripts and single commands on the machine named by
+// OSTSETUP_MACHINE, and writes its output file the way netsh does.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "netsh_interpreter.h"
+#include "sim/machine_store.h"
+
+namespace {
+
+std::optional<std::string> readScript(const std::string& name)
+{
+    // A script named with the other platform's separators is found too.
+    for (const auto& candidate : {name, [&] {
+             std::string slashed = name;
+             for (auto& c : slashed)
+                 if (c == '\\')
+                     c = '/';
+             return slashed;
+         }()}) {
+        std::ifstream in(candidate, std::ios::binary);
+        if (in) {
+            std::ostringstream text;
+            text << in.rdbuf();
+            return text.str();
+        }
+    }
+    return std::nullopt;
+}
+
+// Replaces the output file whole, so that a reader polling for it never sees half of it.
+bool writeOutput(const std::filesystem::path& path, const std::string& text)
+{
+    const auto temporary = path.parent_path() / (".netsh-" + std::to_string(::getpid()) + ".tmp");
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+int usage()
+{
+    std::cerr << "usage: netsh exec SCRIPT\n"
+                 "       netsh interface ip set|add|delete address|dns|wins ...\n"
+                 "       netsh firewall add|delete allowedprogram ...\n"
+                 "Works on the simulated PC named by OSTSETUP_MACHINE.\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* machine = std::getenv("OSTSETUP_MACHINE");
+    if (machine == nullptr || *machine == '\0') {
+        std::cerr << "netsh: OSTSETUP_MACHINE does not name a simulated PC; nothing done\n";
+        return 1;
+    }
+    if (argc < 2)
+        return usage();
+    std::vector<std::string> words(argv + 1, argv + argc);
+
+    std::string script;
+    bool fromFile = false;
+    if (words[0] == "exec" || words[0] == "-f") {
+        if (words.size() != 2)
+            return usage();
+        const auto text = readScript(words[1]);
+        if (!text) {
+            std::cerr << "The script file " << words[1] << " cannot be opened.\n";
+            return 1;
+        }
+        script = *text;
+        fromFile = true;
+    } else {
+        for (const auto& word : words)
+            script += (script.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? "\"" + word + "\"" : word);
+    }
+
+    platform::sim::MachineStore store(machine);
+    netsh::ScriptRun run;
+    unsigned delayMs = 0;
+    try {
+        store.update([&](platform::sim::MachineState& state) {
+            run = netsh::runScript(state, script);
+            delayMs = state.switches.netshOutputDelayMs;
+        });
+    } catch (const platform::sim::MachineError& e) {
+        std::cerr << "netsh: " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << run.output << std::flush;
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (fromFile && !run.outputFileName.empty() &&
+        !writeOutput(std::filesystem::absolute(run.outputFileName), run.output)) {
+        std::cerr << "netsh: the output file " << run.outputFileName << " cannot be written\n";
+        return 1;
+    }
+    return run.failed ? 1 : 0;
+}

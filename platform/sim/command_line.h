@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::sim {
+
+// The arguments of a Windows command line: blanks separate them, double quotes group blanks
+// into one, and a backslash before a double quote makes it literal.
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// "C:\WINDOWS\system32\NETSH.EXE" -> "netsh"
+std::string programBaseName(const std::string& program);
+
+}  // namespace platform::sim
