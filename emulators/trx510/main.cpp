@@ -1,0 +1,94 @@
+// trx510-emu: a TRX-510 router on the VEXO protocol, for tests and the demo.
+#include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "emulator_options.h"
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/udp_socket.h"
+#include "router_model.h"
+#include "trx510_device.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void onStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+// The adapter's MAC and first IPv4 address, as discovery reports them.
+bool identify(const std::string& adapter, Trx510Device::Identity& identity)
+{
+    const auto adapters = platform::current().adapters();
+    if (!adapters)
+        return false;
+    for (const auto& info : *adapters) {
+        if (info.name != adapter || info.hardwareAddress.size() != 6)
+            continue;
+        std::copy(info.hardwareAddress.begin(), info.hardwareAddress.end(), identity.mac.begin());
+        if (!info.addresses.empty())
+            identity.address = platform::parseIpv4(info.addresses.front().address).value_or(0);
+        identity.adapter = adapter;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedOptions parsed = parseEmulatorOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.options.help) {
+        std::cout << kEmulatorUsage;
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "trx510-emu: " << parsed.error << "\n" << kEmulatorUsage;
+        return 2;
+    }
+    const EmulatorOptions& options = parsed.options;
+
+    try {
+        RouterConfig config = options.configPath.empty() ? RouterConfig{} : loadRouterConfig(options.configPath);
+        if (const std::string error = applyOverrides(options, config); !error.empty()) {
+            std::cerr << "trx510-emu: " << error << "\n";
+            return 2;
+        }
+        RouterModel model(config, StateFile(options.statePath));
+
+        Trx510Device::Identity identity;
+        if (!identify(options.adapter, identity)) {
+            std::cerr << "trx510-emu: no adapter named " << options.adapter << "\n";
+            return 1;
+        }
+        if (config.mac)
+            identity.mac = *config.mac;
+
+        std::signal(SIGINT, onStopSignal);
+        std::signal(SIGTERM, onStopSignal);
+
+        Trx510Device device(model, identity, std::clog);
+        std::string error;
+        if (!device.start(error)) {
+            std::cerr << "trx510-emu: " << error << "\n";
+            return 1;
+        }
+        std::clog << "listening on " << identity.adapter << " as " << formatMac(identity.mac) << " "
+                  << platform::formatIpv4(identity.address) << " \"" << config.name << "\"" << std::endl;
+        while (stopRequested == 0) {
+            platform::sleepMs(50);
+            device.tick(platform::tickMs());
+        }
+        device.stop();
+        std::clog << "stopped" << std::endl;
+        return 0;
+    } catch (const ConfigError& error) {
+        std::cerr << "trx510-emu: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,85 @@
+#include "state_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "attribute_catalogue.h"
+
+using nlohmann::json;
+
+RouterSettings StateFile::load(const RouterSettings& factory) const
+{
+    RouterSettings settings = factory;
+    if (path_.empty())
+        return settings;
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec))
+        return settings;
+
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad())
+        throw ConfigError(path_ + ": cannot be read");
+
+    auto fail = [this](const std::string& what) { throw ConfigError(path_ + ": " + what); };
+    json root;
+    try {
+        root = json::parse(text.str());
+    } catch (const json::parse_error& error) {
+        fail(std::string("not valid JSON (") + error.what() + ")");
+    }
+    if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object())
+        fail("no \"settings\" object");
+    for (const auto& item : root.items())
+        if (item.key() != "settings" && item.key() != "wan_type")
+            fail("unknown key \"" + item.key() + "\"");
+    if (root.contains("wan_type")) {
+        if (!root["wan_type"].is_string() || !isWanType(root["wan_type"].get<std::string>()))
+            fail("\"wan_type\" is not a connection type");
+        settings.wanType = root["wan_type"].get<std::string>();
+    }
+    for (const auto& item : root["settings"].items()) {
+        const CatalogueEntry* entry = findCatalogueEntry(item.key());
+        if (entry == nullptr || entry->access != Access::ReadWrite)
+            fail("holds an attribute the router does not store: " + item.key());
+        if (!item.value().is_string() || !valueAllowed(entry->rule, item.value().get<std::string>()))
+            fail("holds an unusable value for " + item.key());
+        settings.values[item.key()] = item.value().get<std::string>();
+    }
+    return settings;
+}
+
+bool StateFile::save(const RouterSettings& settings, std::string& error) const
+{
+    if (path_.empty())
+        return true;
+    json root;
+    root["wan_type"] = settings.wanType;
+    root["settings"] = settings.values;
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << root.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+        out.flush();
+        if (!out) {
+            error = temporary + ": " + std::strerror(errno);
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path_, ec);
+    if (ec) {
+        error = path_ + ": " + ec.message();
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "vexo_command_line.h"
+
+namespace {
+
+using Kind = VexoCommand::Kind;
+
+TEST(VexoCommandLine, ParsesEachCommand)
+{
+    const auto discover = parseVexoCommand({"--json", "discover", "--adapter", "vxh"});
+    ASSERT_EQ(discover.error, "");
+    EXPECT_EQ(discover.command.kind, Kind::Discover);
+    EXPECT_TRUE(discover.command.json);
+    EXPECT_EQ(discover.command.adapter, "vxh");
+
+    const auto get = parseVexoCommand({"get", "--mac", "02:00:5e:00:10:0A", "--password", "", "11.1.1", "--wait",
+                                       "250", "12.3.2.4.2"});
+    ASSERT_EQ(get.error, "");
+    EXPECT_EQ(get.command.kind, Kind::Get);
+    EXPECT_EQ(get.command.mac, (std::array<std::uint8_t, 6>{0x02, 0x00, 0x5E, 0x00, 0x10, 0x0A}));
+    EXPECT_EQ(get.command.ids, (std::vector<std::string>{"11.1.1", "12.3.2.4.2"}));
+    EXPECT_EQ(get.command.waitMs, 250u);
+
+    const auto set = parseVexoCommand({"set", "--mac", "02-00-5E-00-10-0A", "12.3.1.5=a=b", "11.1.7="});
+    ASSERT_EQ(set.error, "");
+    EXPECT_EQ(set.command.kind, Kind::Set);
+    EXPECT_EQ(set.command.values,
+              (std::vector<std::pair<std::string, std::string>>{{"12.3.1.5", "a=b"}, {"11.1.7", ""}}));
+
+    EXPECT_EQ(parseVexoCommand({"get", "--help"}).command.kind, Kind::Help);
+}
+
+TEST(VexoCommandLine, RefusesUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"discover", "11.1.1"},
+        {"get", "11.1.1"},                                      // no --mac
+        {"get", "--mac", "02:00:5E:00:10"},                     // short MAC
+        {"get", "--mac", "02:00:5E:00:10:GG", "11.1.1"},
+        {"get", "--mac", "02:00:5E:00:10:01"},                  // no ID
+        {"get", "--mac", "02:00:5E:00:10:01", "11.x.1"},
+        {"get", "--mac", "02:00:5E:00:10:01", "11.256"},
+        {"get", "--mac", "02:00:5E:00:10:01", "11..1"},
+        {"get", "--mac", "02:00:5E:00:10:01", "--wait", "soon", "11.1.1"},
+        {"set", "--mac", "02:00:5E:00:10:01", "12.3.1.5"},      // no "="
+        {"set", "--mac", "02:00:5E:00:10:01", "=x"},
+        {"set", "--mac", "02:00:5E:00:10:01"},
+        {"discover", "--verbose"},
+        {"get", "--mac"},
+    };
+    for (const auto& arguments : cases)
+        EXPECT_NE(parseVexoCommand(arguments).error, "") << testing::PrintToString(arguments);
+}
+
+}  // namespace

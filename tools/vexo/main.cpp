@@ -1,0 +1,179 @@
+// vexo: discover, get and set from a terminal, on the wizard's own device client.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "device_client.h"
+#include "vexo_command_line.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kDone = 0;
+constexpr int kNoAnswer = 1;
+constexpr int kUsage = 2;
+
+std::string formatMac(const CDeviceClient::Mac& mac)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4],
+                  mac[5]);
+    return text;
+}
+
+std::string formatAddress(const std::array<std::uint8_t, 4>& address)
+{
+    return std::to_string(address[0]) + "." + std::to_string(address[1]) + "." + std::to_string(address[2]) +
+           "." + std::to_string(address[3]);
+}
+
+void printJson(const json& document)
+{
+    std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+}
+
+// Why a get or set got no usable answer, from the library status that ended it.
+std::string failureText(int status)
+{
+    switch (status) {
+    case VEXO_STATUS_RESULT_1:
+        return "refused with result code 1 (the password did not verify)";
+    case VEXO_STATUS_RESULT_2:
+        return "refused with result code 2";
+    case VEXO_STATUS_RESULT_3:
+        return "refused with result code 3";
+    case VEXO_STATUS_RESULT_OTHER:
+        return "refused with a result code from 4 to 15";
+    default:
+        return "no answer";
+    }
+}
+
+// True inside a network namespace of its own, where a broadcast cannot reach the machine's LAN.
+bool inPrivateNetworkNamespace()
+{
+    std::error_code a;
+    std::error_code b;
+    const auto own = std::filesystem::read_symlink("/proc/self/ns/net", a);
+    const auto init = std::filesystem::read_symlink("/proc/1/ns/net", b);
+    return !a && !b && own != init;
+}
+
+int discover(CDeviceClient& client, const VexoCommand& command)
+{
+    std::vector<DeviceEntry> devices;
+    client.Discover(devices);
+    if (command.json) {
+        json list = json::array();
+        for (const DeviceEntry& device : devices)
+            list.push_back({{"mac", formatMac(device.mac)},
+                            {"ip", formatAddress(device.ipAddress)},
+                            {"groups", device.groups},
+                            {"name", device.name}});
+        printJson({{"devices", list}});
+    } else {
+        for (const DeviceEntry& device : devices)
+            std::printf("%s  %-15s  %-8s  %s\n", formatMac(device.mac).c_str(),
+                        formatAddress(device.ipAddress).c_str(), device.groups.c_str(), device.name.c_str());
+        if (devices.empty())
+            std::cerr << "vexo: no device answered\n";
+    }
+    return devices.empty() ? kNoAnswer : kDone;
+}
+
+int get(CDeviceClient& client, const VexoCommand& command)
+{
+    for (const std::string& id : command.ids)
+        client.AddAttribute(id, "");
+    std::vector<std::string> results;
+    client.Get(results, command.waitMs);
+    const bool answered = !results.empty();
+    if (command.json) {
+        json attributes = json::array();
+        for (std::size_t k = 0; k + 1 < results.size(); k += 2)
+            attributes.push_back({{"id", results[k]}, {"value", results[k + 1]}});
+        json document = {{"mac", formatMac(command.mac)}, {"answered", answered}, {"attributes", attributes}};
+        if (!answered)
+            document["error"] = failureText(client.LastStatus());
+        printJson(document);
+    } else {
+        for (std::size_t k = 0; k + 1 < results.size(); k += 2)
+            std::cout << results[k] << " = " << results[k + 1] << "\n";
+        if (!answered)
+            std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(client.LastStatus()) << "\n";
+    }
+    return answered ? kDone : kNoAnswer;
+}
+
+int set(CDeviceClient& client, const VexoCommand& command)
+{
+    for (const auto& [id, value] : command.values) {
+        if (client.AddAttribute(id, value) != 1) {
+            std::cerr << "vexo: the value of " << id << " is too long\n";
+            return kUsage;
+        }
+    }
+    const int result = client.Set();
+    const int status = client.LastStatus();
+    if (command.json) {
+        json document = {{"mac", formatMac(command.mac)}, {"accepted", result == 0}};
+        if (result != 0)
+            document["error"] = failureText(status);
+        printJson(document);
+    } else if (result == 0) {
+        std::cout << "accepted\n";
+    } else {
+        std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(status) << "\n";
+    }
+    return result == 0 ? kDone : kNoAnswer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedVexoCommand parsed = parseVexoCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "vexo: " << parsed.error << "\n\n" << kVexoUsage;
+        return kUsage;
+    }
+    const VexoCommand& command = parsed.command;
+    if (command.kind == VexoCommand::Kind::Help) {
+        std::cout << kVexoUsage;
+        return kDone;
+    }
+    if (!command.lan && !inPrivateNetworkNamespace()) {
+        std::cerr << "vexo: refusing to broadcast on this machine's own network; run it in a network "
+                     "namespace (ip netns exec NAME vexo ...), or pass --lan to reach a real LAN\n";
+        return kUsage;
+    }
+
+    CDeviceClient client;
+    if (!client.IsOpen()) {
+        std::cerr << "vexo: the VEXO service cannot be opened (no UDP socket)\n";
+        return kNoAnswer;
+    }
+    if (!command.adapter.empty() && !client.BindAdapter(command.adapter)) {
+        std::cerr << "vexo: no Ethernet adapter named " << command.adapter << " with an IPv4 address\n";
+        return kUsage;
+    }
+    client.SetDeviceMac(command.mac);
+    client.SetPassword(VEXO_SECURITY_AUTHENTICATED, command.password);
+
+    switch (command.kind) {
+    case VexoCommand::Kind::Discover:
+        return discover(client, command);
+    case VexoCommand::Kind::Get:
+        return get(client, command);
+    case VexoCommand::Kind::Set:
+        return set(client, command);
+    case VexoCommand::Kind::Help:
+        break;
+    }
+    return kDone;
+}

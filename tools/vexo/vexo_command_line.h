@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What one run of `vexo` is asked to do.
+struct VexoCommand {
+    enum class Kind { Help, Discover, Get, Set };
+
+    Kind kind = Kind::Help;
+    bool json = false;
+    bool lan = false;         // allowed to broadcast outside a network namespace
+    std::string adapter;      // send from this adapter; empty: any
+    std::array<std::uint8_t, 6> mac{};
+    std::string password;     // empty: the factory default
+    unsigned waitMs = 5000;   // how long a get waits for its answer
+    std::vector<std::string> ids;                             // get
+    std::vector<std::pair<std::string, std::string>> values;  // set
+};
+
+struct ParsedVexoCommand {
+    VexoCommand command;
+    std::string error;  // a usage error, or empty
+};
+
+ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments);
+
+// A dotted attribute ID: numbers from 0 to 255 separated by single dots.
+bool isAttributeId(const std::string& text);
+
+extern const char* const kVexoUsage;

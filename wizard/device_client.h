@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "auto_reset_event.h"
+#include "device_entry.h"
+#include "platform/code_page.h"
+#include "vexo.h"
+
+// The wizard's access to the router: discover, get and set as blocking calls on plain texts.
+// All calls come from one thread; the library's callbacks only fill what the waiting call reads.
+class CDeviceClient {
+public:
+    // How a call waits for its answer. The default blocks the calling thread; a window can pass
+    // one that keeps painting while it waits. Returns true when the event was signalled.
+    using WaitFunction = std::function<bool(AutoResetEvent& event, std::chrono::milliseconds timeout)>;
+
+    using Mac = std::array<std::uint8_t, 6>;
+
+    static constexpr std::chrono::milliseconds kDiscoverWindow{5000};
+    static constexpr int kDiscoverTimeout = 5000;  // library units of 10 ms
+    static constexpr int kSetTimeout = 500;
+    static constexpr std::chrono::milliseconds kSetWait{7000};
+    // Get's result when no answer reached it within its wait.
+    static constexpr int kNoAnswer = VEXO_STATUS_TIMEOUT;
+
+    explicit CDeviceClient(WaitFunction wait = {}, unsigned codePage = platform::kDefaultAnsiCodePage);
+    ~CDeviceClient();
+    CDeviceClient(const CDeviceClient&) = delete;
+    CDeviceClient& operator=(const CDeviceClient&) = delete;
+
+    // Re-opens the service and forgets password, device and pending work.
+    void Reset();
+
+    // Sends every later request from this adapter instead of from any address.
+    bool BindAdapter(const std::string& adapterName);
+
+    // securityMode 0 sends no digest, 1 signs with the password's bytes in the code page.
+    void SetPassword(int securityMode, const std::string& password);
+    void SetDeviceMac(const Mac& mac);
+
+    // Broadcasts a discovery and collects the answers for the whole window, one entry per MAC.
+    // Returns whether the library ended the discovery within the window (normally 0).
+    int Discover(std::vector<DeviceEntry>& deviceList);
+
+    // Appends an attribute to the next request; an empty value asks for the attribute in a get.
+    // 0 when the ID or value cannot be carried.
+    int AddAttribute(const std::string& id, const std::string& value);
+
+    // Sends the collected attributes as a get and waits at most `wait` ms. On an answer results
+    // holds ID, value, ID, value ... in request order and the result is 0; without one it is
+    // empty and the result is the library status that ended the request, or kNoAnswer.
+    int Get(std::vector<std::string>& results, unsigned wait);
+
+    // Sends the collected attributes as a set and waits for the answer: 0 accepted, 1 otherwise
+    // (refused, or no answer).
+    int Set();
+
+    // The library status of the last get or set answer (VEXO_STATUS_...), -1 when none came.
+    int LastStatus() const;
+
+    bool IsOpen() const { return service_ != nullptr; }
+
+private:
+    struct PendingContext;
+
+    static int DiscoverCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
+    static int GetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
+    static int SetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
+
+    void Open();
+    void Close();
+    PendingContext* NewContext();
+    void ReleaseRequestList();
+
+    WaitFunction wait_;
+    const unsigned codePage_;
+
+    VEXOService* service_ = nullptr;
+    AutoResetEvent responseEvent_;
+    AutoResetEvent discoverEvent_;
+    int securityMode_ = 0;
+    std::string key_;
+    Mac deviceMac_{};
+    AttributeList* requestList_ = nullptr;
+
+    // Shared with the callbacks.
+    mutable std::mutex mutex_;
+    std::deque<std::unique_ptr<PendingContext>> contexts_;
+    std::uint64_t requestCounter_ = 0;
+    std::uint64_t currentDiscover_ = 0;  // the discovery whose answers still count; 0 for none
+    std::uint64_t currentRequest_ = 0;   // the get or set whose answer still counts; 0 for none
+    bool discoverTimedOut_ = false;
+    std::vector<DeviceEntry> devices_;
+    std::vector<std::string> answer_;
+    bool answered_ = false;
+    int result_ = 0;
+    int lastStatus_ = -1;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// One device found by a discovery.
+struct DeviceEntry {
+    std::string groups;                     // decimal text of every group byte, no separator ("101112")
+    std::array<std::uint8_t, 6> mac{};
+    std::array<std::uint8_t, 4> ipAddress{};  // first octet first
+    std::string name;
+};
