@@ -172,6 +172,8 @@ LineResult NetshInterpreter::execute(const std::vector<std::string>& words)
 {
     if (words.empty())
         return done();
+    if (state_.os.platformId != 2)
+        return failure("netsh needs the NT family.");
     const auto context = lower(words[0]);
     if (context == "interface" && words.size() > 1 && lower(words[1]) == "ip")
         return interfaceIp(words);

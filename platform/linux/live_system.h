@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "live_facilities.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -11,6 +14,13 @@ public:
     std::optional<std::vector<AdapterInfo>> adapters() const override;
     bool runHidden(const std::string& commandLine, const std::string& workingDirectory) override;
     void reportFileError(const std::string& path, int error) override;
+
+    OperatingSystem& operatingSystem() override { return operatingSystem_; }
+    Network& network() override { return network_; }
+
+private:
+    LiveOperatingSystem operatingSystem_{*this};
+    LiveNetwork network_{*this};
 };
 
 }  // namespace platform

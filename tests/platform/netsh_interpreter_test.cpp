@@ -195,4 +195,6 @@ TEST(NetshFirewall, AllowedProgramsAreAddedReplacedAndDeleted)
     EXPECT_FALSE(netsh.execute({"firewall", "add", "allowedprogram", program, "OSTWizard", "Enable"}).ok);
     MachineState w2k = platform::sim::buildMachine(profile("2000"));
     EXPECT_FALSE(netsh::NetshInterpreter(w2k).execute({"firewall", "add", "allowedprogram", program, "A", "Enable"}).ok);
+    MachineState w98 = platform::sim::buildMachine(profile("98"));
+    EXPECT_FALSE(netsh::NetshInterpreter(w98).execute({"interface", "ip", "delete", "dns", "all", "name=0000"}).ok);
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/system.h"
+
+namespace platform {
+
+// The language identifier and ANSI code page that a Windows PC set up for a POSIX locale
+// ("de_DE.UTF-8") would have; US English for a locale it does not know.
+struct LocaleLanguage {
+    std::uint16_t language = 1033;
+    unsigned ansiCodePage = 1252;
+};
+LocaleLanguage languageOfLocale(const std::string& locale);
+
+// The name servers and search domain of a resolv.conf text.
+struct ResolverConfig {
+    std::vector<std::string> nameServers;
+    std::string domain;
+};
+ResolverConfig parseResolvConf(const std::string& text);
+
+class LiveOperatingSystem final : public OperatingSystem {
+public:
+    explicit LiveOperatingSystem(const System& system) : system_(system) {}
+    OsVersion version() const override { return system_.osVersion(); }
+    std::uint16_t systemLanguage() const override;
+    unsigned ansiCodePage() const override;
+    std::filesystem::path windowsDirectory() const override;
+    std::filesystem::path systemDirectory() const override;
+
+private:
+    const System& system_;
+};
+
+// The Linux machine's IPv4 view: host name and resolver, interface indexes; no leases to manage.
+class LiveNetwork final : public Network {
+public:
+    explicit LiveNetwork(const System& system) : system_(system) {}
+    std::optional<std::vector<AdapterInfo>> adapters() const override { return system_.adapters(); }
+    Result<NetworkParams> networkParams() const override;
+    Result<std::vector<InterfaceEntry>> interfaceTable() const override;
+    unsigned releaseLease(const InterfaceEntry&) override { return kErrorNotSupported; }
+    unsigned renewLease(const InterfaceEntry&) override { return kErrorNotSupported; }
+
+private:
+    const System& system_;
+};
+
+}  // namespace platform
