@@ -54,14 +54,17 @@ std::string failureText(int status)
     }
 }
 
-// True inside a network namespace of its own, where a broadcast cannot reach the machine's LAN.
-bool inPrivateNetworkNamespace()
+// True inside a named network namespace (one made with ip netns add, as the project's network
+// lab does), where a broadcast cannot reach the machine's own LAN.
+bool inNamedNetworkNamespace()
 {
-    std::error_code a;
-    std::error_code b;
-    const auto own = std::filesystem::read_symlink("/proc/self/ns/net", a);
-    const auto init = std::filesystem::read_symlink("/proc/1/ns/net", b);
-    return !a && !b && own != init;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/run/netns", ec)) {
+        std::error_code compare;
+        if (std::filesystem::equivalent(entry.path(), "/proc/self/ns/net", compare) && !compare)
+            return true;
+    }
+    return false;
 }
 
 int discover(CDeviceClient& client, const VexoCommand& command)
@@ -147,7 +150,7 @@ int main(int argc, char** argv)
         std::cout << kVexoUsage;
         return kDone;
     }
-    if (!command.lan && !inPrivateNetworkNamespace()) {
+    if (!command.lan && !inNamedNetworkNamespace()) {
         std::cerr << "vexo: refusing to broadcast on this machine's own network; run it in a network "
                      "namespace (ip netns exec NAME vexo ...), or pass --lan to reach a real LAN\n";
         return kUsage;
