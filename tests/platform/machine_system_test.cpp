@@ -7,6 +7,7 @@
 
 #include "platform/system.h"
 #include "sim/machine_facilities.h"
+#include "sim/machine_restart.h"
 #include "sim/tcpip_view.h"
 #include "temp_machine.h"
 
@@ -303,4 +304,48 @@ TEST(Backend, MachineNamedInTheEnvironmentIsTheHost)
                    : 1;
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST(MachineRestart, FreshMachinesComeBackAsTheyWere)
+{
+    for (const char* name : {"xp", "vista", "2000", "98"}) {
+        SCOPED_TRACE(name);
+        platform::sim::MachineState state = platform::sim::buildMachine(profile(name));
+        const nlohmann::json before = state;
+        platform::sim::restartMachine(state);
+        EXPECT_EQ(nlohmann::json(state), before);
+    }
+}
+
+TEST(MachineRestart, RegistrySettingsTakeEffectOnlyAtRestart)
+{
+    TempMachine machine(profile("98"));
+    MachineSystem system(machine.directory());
+    auto& registry = system.registry();
+    const std::string transport = "SYSTEM\\CurrentControlSet\\Services\\Class\\NetTrans\\0000";
+    registry.writeValue(RegistryRoot::LocalMachine, transport, RegistryValue::text("IPAddress", "0.0.0.0"));
+    registry.writeValue(RegistryRoot::LocalMachine, transport, RegistryValue::text("IPMask", "0.0.0.0"));
+    registry.writeValue(RegistryRoot::LocalMachine, transport, RegistryValue::text("DefaultGateway", ""));
+    registry.writeValue(RegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\VxD\\MSTCP",
+                        RegistryValue::text("NameServer", ""));
+    EXPECT_EQ(system.adapters()->at(0).addresses.at(0).address, "192.168.0.60");
+
+    machine.store().update(platform::sim::restartMachine);
+    const auto adapter = system.adapters()->at(0);
+    EXPECT_TRUE(adapter.dhcpEnabled);
+    EXPECT_EQ(adapter.addresses.at(0).address, "192.168.1.103");
+    EXPECT_EQ(adapter.gateways.at(0).address, "192.168.1.1");
+    EXPECT_EQ(system.network().networkParams().value.dnsServers, std::vector<std::string>{"192.168.1.1"});
+
+    TempMachine xp(profile("xp"));
+    MachineSystem xpSystem(xp.directory());
+    const std::string key = std::string(platform::sim::kTcpipInterfacesKey) + "{6B3F1A2C-8D4E-4F50-9A61-2B7C3D4E5F60}";
+    xpSystem.registry().writeValue(RegistryRoot::LocalMachine, key, RegistryValue::text("NameServer", "10.0.0.1 10.0.0.2"));
+    xpSystem.registry().writeValue(RegistryRoot::LocalMachine, key, RegistryValue::multiText("IPAddress", {"10.0.0.9"}));
+    xpSystem.registry().writeValue(RegistryRoot::LocalMachine, key, RegistryValue::multiText("SubnetMask", {"255.0.0.0"}));
+    EXPECT_EQ(xpSystem.network().networkParams().value.dnsServers, (std::vector<std::string>{"192.168.0.254", "192.168.0.253"}));
+    xp.store().update(platform::sim::restartMachine);
+    EXPECT_EQ(xpSystem.network().networkParams().value.dnsServers, (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(xpSystem.adapters()->at(0).addresses.at(0).address, "10.0.0.9");
+    EXPECT_EQ(xpSystem.registry().readValue(RegistryRoot::LocalMachine, key, "NameServer").value.asText(), "10.0.0.1,10.0.0.2");
 }

@@ -11,6 +11,7 @@
 
 #include "platform/udp_socket.h"
 #include "sim/machine_builder.h"
+#include "sim/machine_restart.h"
 #include "sim/machine_system.h"
 
 namespace {
@@ -23,6 +24,7 @@ int usage(std::ostream& out, int code)
            "       simpc show DIR [WHAT]         show the machine: os, adapters, network, devices, services,\n"
            "                                     firewall, phonebook, internet, log (all but log by default)\n"
            "       simpc registry DIR KEY        list a registry key (HKLM\\... or HKCU\\...)\n"
+           "       simpc restart DIR             restart the PC: TCP/IP settings written to the registry take effect\n"
            "       simpc switch DIR NAME=VALUE   netshAccessDenied=0|1, netshOutputDelayMs=N\n"
            "       simpc run DIR [--cwd D] COMMAND...   start a command through the machine's shell\n"
            "Profiles: " SIMPC_PROFILES_DIR "\n";
@@ -287,6 +289,15 @@ int main(int argc, char** argv)
         return show(args[1], args.size() == 3 ? args[2] : "");
     if (args[0] == "registry" && args.size() == 3)
         return registry(args[1], args[2]);
+    if (args[0] == "restart" && args.size() == 2) {
+        try {
+            platform::sim::MachineStore(args[1]).update(platform::sim::restartMachine);
+        } catch (const platform::sim::MachineError& e) {
+            std::cerr << "simpc: " << e.what() << '\n';
+            return 1;
+        }
+        return 0;
+    }
     if (args[0] == "switch" && args.size() == 3)
         return setSwitch(args[1], args[2]);
     if (args[0] == "run" && args.size() >= 3)
