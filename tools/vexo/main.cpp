@@ -12,7 +12,8 @@
 
 namespace {
 
-using nlohmann::json;
+// Keys in the order they are written, so that the output reads naturally.
+using json = nlohmann::ordered_json;
 
 constexpr int kDone = 0;
 constexpr int kNoAnswer = 1;
