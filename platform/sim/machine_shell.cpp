@@ -45,6 +45,10 @@ std::filesystem::path locateStandIn(const std::string& name)
         folders.push_back(own);
         folders.push_back(own / "standins");
     }
+#ifdef OSTSETUP_BUILD_STANDINS_DIR
+    // Programs run from the build tree find the stand-ins built with them.
+    folders.emplace_back(OSTSETUP_BUILD_STANDINS_DIR);
+#endif
     for (const auto& folder : folders)
         if (executable(folder / name))
             return folder / name;
