@@ -1,8 +1,6 @@
 #include "device_client.h"
 
 #include <algorithm>
-#include <span>
-#include <string_view>
 
 #include "attribute_id.h"
 #include "platform/clock.h"

@@ -28,6 +28,11 @@ struct RefusedSet {
     int resultCode;
 };
 
+void PrintTo(const RefusedSet& refused, std::ostream* out)
+{
+    *out << refused.what;
+}
+
 class RouterModelRefusedSet : public testing::TestWithParam<RefusedSet> {};
 
 TEST_P(RouterModelRefusedSet, ChangesNothing)
@@ -105,6 +110,11 @@ struct WanCase {
     const char* ethernetState;  // 11.1.2
     const char* pppState;       // 11.2.2
 };
+
+void PrintTo(const WanCase& wan, std::ostream* out)
+{
+    *out << wan.what;
+}
 
 class RouterModelWan : public testing::TestWithParam<WanCase> {};
 
