@@ -50,8 +50,8 @@ struct CDeviceClient::PendingContext {
     bool done = false;
 };
 
-CDeviceClient::CDeviceClient(WaitFunction wait, unsigned codePage)
-    : wait_(std::move(wait)), codePage_(codePage)
+CDeviceClient::CDeviceClient(WaitFunction wait, std::optional<unsigned> codePage)
+    : wait_(std::move(wait)), codePage_(codePage.value_or(platform::machineAnsiCodePage()))
 {
     if (!wait_)
         wait_ = [](AutoResetEvent& event, std::chrono::milliseconds timeout) { return event.Wait(timeout); };

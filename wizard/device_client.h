@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     // Get's result when no answer reached it within its wait.
     static constexpr int kNoAnswer = VEXO_STATUS_TIMEOUT;
 
-    explicit CDeviceClient(WaitFunction wait = {}, unsigned codePage = platform::kDefaultAnsiCodePage);
+    // Texts travel in the code page given, by default the machine's ANSI code page.
+    explicit CDeviceClient(WaitFunction wait = {}, std::optional<unsigned> codePage = std::nullopt);
     ~CDeviceClient();
     CDeviceClient(const CDeviceClient&) = delete;
     CDeviceClient& operator=(const CDeviceClient&) = delete;

@@ -33,7 +33,8 @@ TEST(CodePage, EverySingleByteSurvivesARoundTrip)
     std::string all;
     for (int byte = 0; byte < 256; ++byte)
         all.push_back(static_cast<char>(byte));
-    for (const unsigned codePage : {platform::kCodePageWindows1252, platform::kCodePageLatin1}) {
+    for (const unsigned codePage : {platform::kCodePageWindows1252, platform::kCodePageWindows1250,
+                                    platform::kCodePageWindows1251, platform::kCodePageLatin1}) {
         const std::string text = fromCodePage(all, codePage);
         EXPECT_EQ(toCodePage(text, codePage), all) << codePage;
     }
@@ -43,6 +44,12 @@ TEST(CodePage, EverySingleByteSurvivesARoundTrip)
 
 TEST(CodePage, OtherCodePages)
 {
+    // Central European and Cyrillic.
+    EXPECT_EQ(toCodePage("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC", platform::kCodePageWindows1250),
+              "\xA3\xF3" "d\x9F \x80");
+    EXPECT_EQ(toCodePage("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE2\x82\xAC \xC3\xA9",
+                         platform::kCodePageWindows1251),
+              "\xCF\xF0\xE8\xE2\xE5\xF2 \x88 ?");
     // Latin-1 has no euro sign.
     EXPECT_EQ(toCodePage("\xE2\x82\xAC\xC3\xA9", platform::kCodePageLatin1), "?\xE9");
     // UTF-8 passes text through and marks malformed bytes.
