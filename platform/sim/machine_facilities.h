@@ -117,8 +117,8 @@ private:
 };
 
 // Where the program named by name ("netsh", "net", "ping") is found, or an empty path for a
-// program the machine does not have: the folder named by OSTSETUP_STANDINS, then the running
-// program's own folder and its "standins" subfolder, then the folder of the build's stand-ins.
+// program the machine does not have: the folder named by OSTSETUP_STANDINS alone when it is set,
+// else the running program's own folder, its "standins" subfolder and the build's stand-ins.
 std::filesystem::path locateStandIn(const std::string& name);
 
 // The registry value that carries the connection flags of the LAN connection.

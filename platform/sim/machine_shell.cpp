@@ -39,16 +39,19 @@ std::filesystem::path locateStandIn(const std::string& name)
     if (!isStandInName(name))
         return {};
     std::vector<std::filesystem::path> folders;
-    if (const char* configured = std::getenv("OSTSETUP_STANDINS"); configured != nullptr && *configured != '\0')
+    // A configured folder is the only place looked at, so that a machine can be made to lack them.
+    if (const char* configured = std::getenv("OSTSETUP_STANDINS"); configured != nullptr && *configured != '\0') {
         folders.emplace_back(configured);
-    if (const auto own = ownDirectory(); !own.empty()) {
-        folders.push_back(own);
-        folders.push_back(own / "standins");
-    }
+    } else {
+        if (const auto own = ownDirectory(); !own.empty()) {
+            folders.push_back(own);
+            folders.push_back(own / "standins");
+        }
 #ifdef OSTSETUP_BUILD_STANDINS_DIR
-    // Programs run from the build tree find the stand-ins built with them.
-    folders.emplace_back(OSTSETUP_BUILD_STANDINS_DIR);
+        // Programs run from the build tree find the stand-ins built with them.
+        folders.emplace_back(OSTSETUP_BUILD_STANDINS_DIR);
 #endif
+    }
     for (const auto& folder : folders)
         if (executable(folder / name))
             return folder / name;

@@ -169,3 +169,22 @@ TEST_F(StandIns, WithoutAMachineTheyDoNothing)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name;
     }
 }
+
+TEST_F(StandIns, ShellOpensNetshByItsProgramNameUnlessTheConfiguredFolderLacksIt)
+{
+    TempMachine machine(profile("xp"));
+    MachineSystem system(machine.directory());
+    const auto directory = system.operatingSystem().systemDirectory();
+    std::ofstream(directory / "USER.SCP", std::ios::binary) << kDhcpScript;
+
+    ::setenv("OSTSETUP_STANDINS", machine.directory().c_str(), 1);
+    EXPECT_TRUE(system.shell().open("open", "netsh.exe", "exec " + (directory / "USER.SCP").string(), directory.string(),
+                                    platform::WindowState::Hidden));
+    EXPECT_EQ(machine.store().log().at(0)["standIn"], false);
+
+    ::setenv("OSTSETUP_STANDINS", STANDINS_DIR, 1);
+    EXPECT_TRUE(system.shell().open("open", "C:\\WINDOWS\\system32\\NETSH.EXE", "exec " + (directory / "USER.SCP").string(),
+                                    directory.string(), platform::WindowState::Hidden));
+    ASSERT_TRUE(eventually([&] { return readFile(directory / "ExecNetsh.txt").has_value(); }));
+    EXPECT_TRUE(system.network().adapters().value().at(0).dhcpEnabled);
+}
