@@ -80,6 +80,16 @@ inline std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// The argument vector of execvp, pointing into argv.
+inline std::vector<char*> execArguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
 // A program run to its end, with what it wrote.
 struct Finished {
     int exitCode = -1;
@@ -93,16 +103,15 @@ inline Finished runToEnd(const std::vector<std::string>& argv)
     const ScratchDir scratch;
     const auto outPath = scratch / "out";
     const auto errPath = scratch / "err";
+    // Everything the child needs is made before the fork: other threads of a test may hold the
+    // allocator's lock at that moment.
+    const std::vector<char*> args = execArguments(argv);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
-        std::vector<char*> args;
-        for (const auto& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
@@ -125,15 +134,12 @@ public:
         std::vector<std::string> argv = {"ip", "netns", "exec", lab.peerNamespace, TRX510_EMU_PATH,
                                          "--adapter", lab.peerAdapter};
         argv.insert(argv.end(), options.begin(), options.end());
+        const std::vector<char*> args = execArguments(argv);
         pid_ = ::fork();
         if (pid_ == 0) {
             const int log = ::open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(log, STDERR_FILENO);
             ::dup2(log, STDOUT_FILENO);
-            std::vector<char*> args;
-            for (const auto& arg : argv)
-                args.push_back(const_cast<char*>(arg.c_str()));
-            args.push_back(nullptr);
             ::execvp(args[0], args.data());
             ::_exit(127);
         }
