@@ -157,6 +157,7 @@ AdapterPlan planAdapter(const nlohmann::json& d, std::size_t i, const SimOs& os)
     if (cable != "connected" && cable != "unplugged")
         throw std::invalid_argument("cable must be \"connected\" or \"unplugged\"");
     plan.connected = cable == "connected";
+    plan.adapter.mediaConnected = plan.connected;
     plan.present = d.value("present", true);
     plan.disabled = d.value("disabled", false);
     plan.hidden = d.value("hidden", false);
@@ -207,7 +208,7 @@ void addNtAdapter(MachineState& m, const AdapterPlan& plan)
     device.currentAddress = plan.adapter.mac;
     device.medium = kMedium8023;
     if (plan.wireless) {
-        device.ssid = plan.connected ? plan.ssid : std::string();
+        device.ssid = plan.ssid;
         if (vista)
             device.native80211 = 1;
     }

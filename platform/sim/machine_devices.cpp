@@ -22,10 +22,17 @@ const SimDevice* deviceByDosName(const MachineState& state, const std::string& d
     return nullptr;
 }
 
-std::optional<std::vector<std::uint8_t>> answer(const SimDevice& device, std::uint32_t oid)
+std::optional<std::vector<std::uint8_t>> answer(const MachineState& state, const SimDevice& device, std::uint32_t oid)
 {
+    // The medium of a device that drives an adapter is that adapter's.
+    std::optional<std::uint32_t> connectStatus = device.connectStatus;
+    for (const auto& adapter : state.adapters)
+        if (!device.adapter.empty() && adapter.name == device.adapter)
+            connectStatus = adapter.mediaConnected ? kMediaConnected : kMediaDisconnected;
     switch (oid) {
     case kOidSsid:
+        if (device.ssid && connectStatus == kMediaDisconnected)
+            return std::vector<std::uint8_t>(36, 0);
         if (device.ssid) {
             // Length word and 32 bytes of name.
             auto bytes = littleEndian(static_cast<std::uint32_t>(std::min<std::size_t>(device.ssid->size(), 32)));
@@ -35,8 +42,8 @@ std::optional<std::vector<std::uint8_t>> answer(const SimDevice& device, std::ui
         }
         return std::nullopt;
     case kOidMediaConnectStatus:
-        if (device.connectStatus)
-            return littleEndian(*device.connectStatus);
+        if (connectStatus)
+            return littleEndian(*connectStatus);
         return std::nullopt;
     case kOidNative80211:
         if (device.native80211)
@@ -110,7 +117,7 @@ Result<std::vector<std::uint8_t>> MachineDevices::queryDriver(const std::string&
     const SimDevice* device = deviceByDosName(*state, dosDeviceName);
     if (device == nullptr || !device->opens)
         return Result<std::vector<std::uint8_t>>::failure(kErrorFileNotFound);
-    auto bytes = answer(*device, oid);
+    auto bytes = answer(*state, *device, oid);
     if (!bytes)
         return Result<std::vector<std::uint8_t>>::failure(kErrorNotSupported);
     return Result<std::vector<std::uint8_t>>::success(std::move(*bytes));

@@ -45,7 +45,7 @@ unsigned MachineNetwork::lease(const InterfaceEntry& entry, bool renew)
         for (auto& adapter : state.adapters) {
             if (adapter.index != entry.index || interfaceName(adapter) != entry.name)
                 continue;
-            if (!adapter.dhcp || (renew ? adapter.renewFails : adapter.releaseFails) ||
+            if (!adapter.dhcp || (renew ? adapter.renewFails || !adapter.mediaConnected : adapter.releaseFails) ||
                 (renew && (!adapter.dhcpServer || adapter.dhcpServer->address.empty()))) {
                 result = kErrorGenFailure;
                 return;

@@ -77,6 +77,7 @@ struct SimAdapter {
     std::vector<std::string> dns;   // static name servers; empty: those of the lease
     std::vector<std::string> wins;  // static WINS servers; empty: those of the lease
     std::optional<SimDhcpServer> dhcpServer;
+    bool mediaConnected = true;  // cable plugged in, or wireless network joined
     bool leaseReleased = false;
     bool releaseFails = false;
     bool renewFails = false;
@@ -176,7 +177,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimAddress, address, mask)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimDhcpServer, server, address, mask, gateway, dns, wins, domain)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimAdapter, name, connectionName, description, type, mac, index,
                                                 dhcp, addresses, gateways, gatewayMetric, dns, wins, dhcpServer,
-                                                leaseReleased, releaseFails, renewFails)
+                                                mediaConnected, leaseReleased, releaseFails, renewFails)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimNetworkParams, hostName, domainName, enableDns, failure)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimDevice, instanceId, adapter, present, status, problem, dosNames,
                                                 opens, ssid, connectStatus, native80211, currentAddress, medium)

@@ -10,7 +10,7 @@ namespace {
 
 bool holdsLease(const SimAdapter& adapter)
 {
-    return adapter.dhcp && adapter.dhcpServer && !adapter.leaseReleased && !adapter.dhcpServer->address.empty();
+    return adapter.dhcp && adapter.mediaConnected && adapter.dhcpServer && !adapter.leaseReleased && !adapter.dhcpServer->address.empty();
 }
 
 std::vector<std::uint8_t> macBytes(const std::string& text)
@@ -64,15 +64,14 @@ AdapterInfo ipHelperView(const SimAdapter& adapter)
     info.type = adapter.type;
     info.hardwareAddress = macBytes(adapter.mac);
     info.dhcpEnabled = adapter.dhcp;
-    if (adapter.dhcp) {
-        if (holdsLease(adapter)) {
-            const SimDhcpServer& lease = *adapter.dhcpServer;
-            info.addresses.push_back({lease.address, lease.mask});
-            if (!lease.gateway.empty())
-                info.gateways.push_back({lease.gateway, "255.255.255.255"});
-            info.dhcpServer = lease.server;
-        }
-    } else {
+    // Without a medium the stack takes the adapter's addresses away until it comes back.
+    if (holdsLease(adapter)) {
+        const SimDhcpServer& lease = *adapter.dhcpServer;
+        info.addresses.push_back({lease.address, lease.mask});
+        if (!lease.gateway.empty())
+            info.gateways.push_back({lease.gateway, "255.255.255.255"});
+        info.dhcpServer = lease.server;
+    } else if (!adapter.dhcp && adapter.mediaConnected) {
         for (const auto& address : adapter.addresses)
             info.addresses.push_back({address.address, address.mask});
         for (const auto& gateway : adapter.gateways)
@@ -97,7 +96,7 @@ NetworkParams networkParamsView(const MachineState& state)
     params.domainName = state.network.domainName;
     params.enableDns = state.network.enableDns;
     for (const auto& adapter : state.adapters)
-        for (const auto& server : effectiveDns(adapter))
+        for (const auto& server : adapter.mediaConnected ? effectiveDns(adapter) : std::vector<std::string>{})
             if (std::find(params.dnsServers.begin(), params.dnsServers.end(), server) == params.dnsServers.end())
                 params.dnsServers.push_back(server);
     return params;

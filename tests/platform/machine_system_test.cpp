@@ -201,7 +201,7 @@ TEST(MachineDevices, DriversAnswerAsTheirAdapterIs)
     const nlohmann::json description = {
         {"os", "vista"},
         {"adapters",
-         {{{"id", "{W}"}, {"cable", "unplugged"}, {"mac", "00-11-22-33-44-55"}},
+         {{{"id", "{W}"}, {"cable", "unplugged"}, {"mac", "00-11-22-33-44-55"}, {"dhcp", false}, {"address", "10.1.1.1"}},
           {{"id", "{R}"}, {"kind", "wireless"}, {"ssid", "Cafe"}},
           {{"id", "{D}"}, {"disabled", true}}}}};
     TempMachine machine(description);
@@ -241,6 +241,12 @@ TEST(MachineDevices, DriversAnswerAsTheirAdapterIs)
         EXPECT_NE(adapter.name, "{D}");
 
     EXPECT_FALSE(devices.queryDriver("NoSuchDevice", platform::kOidMediaSupported));
+
+    // Unplugged, the static adapter has no address; plugged in, the driver and the stack agree.
+    EXPECT_EQ(adapters.at(0).addresses.at(0).address, "0.0.0.0");
+    machine.store().update([](platform::sim::MachineState& s) { s.adapter("{W}")->mediaConnected = true; });
+    EXPECT_EQ(number(devices.queryDriver(dosName("{W}"), platform::kOidMediaConnectStatus).value), platform::kMediaConnected);
+    EXPECT_EQ(system.adapters()->at(0).addresses.at(0).address, "10.1.1.1");
 }
 
 TEST(MachineInternetOptions, ConnectionFlagsAgreeWithTheRegistryCopy)

@@ -1,6 +1,7 @@
 // simpc: makes simulated PCs from short descriptions and shows them as their programs see them.
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
@@ -13,6 +14,7 @@
 #include "sim/machine_builder.h"
 #include "sim/machine_restart.h"
 #include "sim/machine_system.h"
+#include "sim/tcpip_view.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ int usage(std::ostream& out, int code)
            "       simpc registry DIR KEY        list a registry key (HKLM\\... or HKCU\\...)\n"
            "       simpc restart DIR             restart the PC: TCP/IP settings written to the registry take effect\n"
            "       simpc switch DIR NAME=VALUE   netshAccessDenied=0|1, netshOutputDelayMs=N\n"
+           "       simpc cable DIR ADAPTER connected|unplugged\n"
+           "       simpc service DIR NAME running|stopped\n"
            "       simpc run DIR [--cwd D] COMMAND...   start a command through the machine's shell\n"
            "Profiles: " SIMPC_PROFILES_DIR "\n";
     return code;
@@ -262,6 +266,50 @@ int setSwitch(const std::string& directory, const std::string& assignment)
     return 0;
 }
 
+// Changes the machine, or tells why not: change answers an error text, empty when done.
+int change(const std::string& directory, const std::function<std::string(platform::sim::MachineState&)>& body)
+{
+    std::string problem;
+    try {
+        platform::sim::MachineStore(directory).update([&](platform::sim::MachineState& state) {
+            problem = body(state);
+            if (!problem.empty())
+                throw platform::sim::MachineError(problem);
+        });
+    } catch (const platform::sim::MachineError& e) {
+        std::cerr << "simpc: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int setCable(const std::string& directory, const std::string& adapterName, const std::string& cable)
+{
+    if (cable != "connected" && cable != "unplugged")
+        return usage(std::cerr, 1);
+    return change(directory, [&](platform::sim::MachineState& state) -> std::string {
+        auto* adapter = state.adapter(adapterName);
+        if (adapter == nullptr)
+            return "no adapter " + adapterName;
+        adapter->mediaConnected = cable == "connected";
+        platform::sim::reconcileRegistry(state);
+        return {};
+    });
+}
+
+int setService(const std::string& directory, const std::string& name, const std::string& wanted)
+{
+    if (wanted != "running" && wanted != "stopped")
+        return usage(std::cerr, 1);
+    return change(directory, [&](platform::sim::MachineState& state) -> std::string {
+        auto* service = state.service(name);
+        if (service == nullptr)
+            return "no service " + name;
+        service->state = wanted == "running" ? platform::kServiceRunning : platform::kServiceStopped;
+        return {};
+    });
+}
+
 int run(const std::string& directory, std::vector<std::string> words)
 {
     std::string cwd;
@@ -298,6 +346,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (args[0] == "cable" && args.size() == 4)
+        return setCable(args[1], args[2], args[3]);
+    if (args[0] == "service" && args.size() == 4)
+        return setService(args[1], args[2], args[3]);
     if (args[0] == "switch" && args.size() == 3)
         return setSwitch(args[1], args[2]);
     if (args[0] == "run" && args.size() >= 3)
