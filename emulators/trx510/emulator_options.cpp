@@ -27,7 +27,8 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
   --duplicate             send every answer twice
   --help                  show this text
 
-Every exchange is logged on standard error. SIGINT or SIGTERM ends it.
+Every exchange is logged on standard error. SIGUSR1 pulls the WAN cable out or plugs it back in;
+SIGINT or SIGTERM ends it.
 )";
 
 namespace {

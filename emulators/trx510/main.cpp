@@ -14,10 +14,16 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t cableToggles = 0;
 
 extern "C" void onStopSignal(int)
 {
     stopRequested = 1;
+}
+
+extern "C" void onCableSignal(int)
+{
+    cableToggles = cableToggles + 1;
 }
 
 // The adapter's MAC and first IPv4 address, as discovery reports them.
@@ -71,6 +77,7 @@ int main(int argc, char** argv)
 
         std::signal(SIGINT, onStopSignal);
         std::signal(SIGTERM, onStopSignal);
+        std::signal(SIGUSR1, onCableSignal);
 
         Trx510Device device(model, identity, std::clog);
         std::string error;
@@ -80,9 +87,12 @@ int main(int argc, char** argv)
         }
         std::clog << "listening on " << identity.adapter << " as " << formatMac(identity.mac) << " "
                   << platform::formatIpv4(identity.address) << " \"" << config.name << "\"" << std::endl;
+        std::sig_atomic_t cableToggled = 0;
         while (stopRequested == 0) {
             platform::sleepMs(50);
             device.tick(platform::tickMs());
+            for (; cableToggled != cableToggles; ++cableToggled)
+                device.toggleWanCable();
         }
         device.stop();
         std::clog << "stopped" << std::endl;

@@ -44,6 +44,9 @@ public:
 
     unsigned restartSeconds() const { return config_.restartSeconds; }
 
+    // Plugs the WAN cable in or pulls it out.
+    void setWanCable(bool plugged) { config_.wanCable = plugged; }
+
     // "2" once the saved WAN settings reach the ISP, "1" otherwise, for the Ethernet kinds
     // (dynamic, static, BigPond) and the PPP kinds.
     bool connected() const;

@@ -118,6 +118,14 @@ void Trx510Device::tick(std::uint64_t nowMs)
     }
 }
 
+void Trx510Device::toggleWanCable()
+{
+    std::lock_guard lock(mutex_);
+    const bool plugged = !model_.config().wanCable;
+    model_.setWanCable(plugged);
+    log_ << (plugged ? "WAN cable plugged in" : "WAN cable unplugged") << std::endl;
+}
+
 int Trx510Device::onRequest(VEXOService*, void* userData, int opcode, AttributeList* list)
 {
     static_cast<Trx510Device*>(userData)->handle(opcode, list);

@@ -31,6 +31,9 @@ public:
     // Ends a restart whose time is up. Called regularly by the main loop.
     void tick(std::uint64_t nowMs);
 
+    // Pulls the WAN cable out when it is plugged in, and plugs it in when it is not.
+    void toggleWanCable();
+
 private:
     static int onRequest(VEXOService* service, void* userData, int opcode, AttributeList* list);
     void handle(int opcode, AttributeList* list);

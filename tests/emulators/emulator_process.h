@@ -171,6 +171,12 @@ public:
 
     std::string log() const { return readFile(logPath_); }
 
+    void signal(int number) const
+    {
+        if (pid_ > 0)
+            ::kill(pid_, number);
+    }
+
     // Ends it with the signal and returns its exit code (-1 when it had to be killed).
     int stop(int signal = SIGTERM)
     {

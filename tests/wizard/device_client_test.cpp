@@ -1,6 +1,7 @@
 // The device client against trx510-emu, over the veth pair of the test network namespaces.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -172,6 +173,21 @@ TEST(DeviceClient, GetArrayFollowsTheRequestAndKeepsMissingValuesEmpty)
 
     EXPECT_EQ(get(client, {"11.1.4", "12.3.1.5", "11.0.2", "99.1", "10.1.2"}),
               (Results{"11.1.4", "0.0.0.0", "12.3.1.5", "", "11.0.2", "1", "99.1", "", "10.1.2", "50"}));
+}
+
+TEST(DeviceClient, WanStateFollowsTheEmulatedCable)
+{
+    REQUIRE_PEER_LAB(lab);
+    EmulatorProcess router(lab, {"--mac", kMacAText});
+    ASSERT_TRUE(router.ready());
+    CDeviceClient client;
+    client.SetDeviceMac(kMacA);
+    client.SetPassword(1, "");
+    EXPECT_EQ(get(client, {"11.0.2", "11.0.1", "11.1.2"}), (Results{"11.0.2", "1", "11.0.1", "2", "11.1.2", "2"}));
+
+    router.signal(SIGUSR1);
+    ASSERT_TRUE(router.waitForLog("WAN cable unplugged", std::chrono::seconds(5)));
+    EXPECT_EQ(get(client, {"11.0.2", "11.0.1", "11.1.2"}), (Results{"11.0.2", "0", "11.0.1", "0", "11.1.2", "1"}));
 }
 
 TEST(DeviceClient, SetResultCodesAndTextInTheCodePage)
