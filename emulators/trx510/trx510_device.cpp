@@ -162,7 +162,7 @@ void Trx510Device::handle(int opcode, AttributeList* list)
         return;
     }
     if (faults.dropEvery != 0 && requestCount_ % faults.dropEvery == 0) {
-        log_ << line << " ignored: dropping every " << faults.dropEvery << ". request" << std::endl;
+        log_ << line << " ignored: dropped (1 in " << faults.dropEvery << " requests)" << std::endl;
         return;
     }
 

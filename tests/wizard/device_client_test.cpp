@@ -298,7 +298,7 @@ TEST(DeviceClient, SlowAndLostAnswers)
         EXPECT_EQ(set(client, {{"11.1.1", "x"}}), 0);
         EXPECT_EQ(set(client, {{"11.1.1", "y"}}), 1);  // dropped: the library gives up after 5 s
         EXPECT_EQ(client.LastStatus(), VEXO_STATUS_TIMEOUT);
-        EXPECT_NE(lossy.log().find("ignored: dropping every 2. request"), std::string::npos) << lossy.log();
+        EXPECT_NE(lossy.log().find("ignored: dropped (1 in 2 requests)"), std::string::npos) << lossy.log();
     }
 }
 
