@@ -279,7 +279,7 @@ ScriptRun runScript(MachineState& state, const std::string& script)
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         const auto words = platform::sim::splitCommandLine(line);
-        if (words.empty() || words[0].front() == '#')
+        if (words.empty() || (!words[0].empty() && words[0].front() == '#'))
             continue;
         if (words.size() >= 3 && lower(words[0]) == "set" && lower(words[1]) == "file") {
             if (lower(words[2]) == "open" && words.size() >= 4)

@@ -150,6 +150,7 @@ TEST(NetshScript, FailingLineStopsTheScriptAndIsReported)
         {"interface ip delete dns name=N 1.2.3.4"},
         {"interface ip set routes name=N"},
         {"routing ip show"},
+        {"\"\" interface ip"},
     };
     for (const auto& lines : failing) {
         SCOPED_TRACE(lines[0]);
