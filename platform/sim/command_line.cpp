@@ -40,7 +40,7 @@ std::string programBaseName(const std::string& program)
     std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
     for (auto& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
+    if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".exe") == 0 || name.compare(name.size() - 4, 4, ".com") == 0))
         name.resize(name.size() - 4);
     return name;
 }

@@ -9,7 +9,7 @@ namespace platform::sim {
 // into one, and a backslash before a double quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
-// "C:\WINDOWS\system32\NETSH.EXE" -> "netsh"
+// "C:\WINDOWS\system32\NETSH.EXE" -> "netsh", "COMMAND.COM" -> "command"
 std::string programBaseName(const std::string& program);
 
 }  // namespace platform::sim

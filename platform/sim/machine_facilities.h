@@ -102,7 +102,7 @@ private:
     MachineStore& store_;
 };
 
-// Runs only the machine's stand-ins (netsh, net, ping); everything is recorded in the command log.
+// Runs only the machine's stand-ins (netsh, net, ping, command); everything is recorded in the command log.
 class MachineShell final : public Shell {
 public:
     explicit MachineShell(MachineStore& store) : store_(store) {}
@@ -116,7 +116,7 @@ private:
     MachineStore& store_;
 };
 
-// Where the program named by name ("netsh", "net", "ping") is found, or an empty path for a
+// Where the program named by name ("netsh", "net", "ping", "command") is found, or an empty path for a
 // program the machine does not have: the folder named by OSTSETUP_STANDINS alone when it is set,
 // else the running program's own folder, its "standins" subfolder and the build's stand-ins.
 std::filesystem::path locateStandIn(const std::string& name);

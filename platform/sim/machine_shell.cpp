@@ -15,7 +15,10 @@ namespace platform::sim {
 
 namespace {
 
-bool isStandInName(const std::string& name) { return name == "netsh" || name == "net" || name == "ping"; }
+bool isStandInName(const std::string& name)
+{
+    return name == "netsh" || name == "net" || name == "ping" || name == "command";
+}
 
 std::filesystem::path ownDirectory()
 {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "adapter_lookup.h"
 #include "sim/tcpip_view.h"
 #include "temp_machine.h"
 
@@ -187,4 +188,21 @@ TEST_F(StandIns, ShellOpensNetshByItsProgramNameUnlessTheConfiguredFolderLacksIt
                                     directory.string(), platform::WindowState::Hidden));
     ASSERT_TRUE(eventually([&] { return readFile(directory / "ExecNetsh.txt").has_value(); }));
     EXPECT_TRUE(system.network().adapters().value().at(0).dhcpEnabled);
+}
+
+TEST_F(StandIns, LegacyAdapterLookupReadsTheIpconfigReportOfA98Machine)
+{
+    TempMachine machine(profile("98"));
+    MachineSystem system(machine.directory());
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(machine.directory());  // the report file lands where the lookup looks
+    const auto found = vexo::lookupAdapter(system, "00-1E-2F-30-41-52");
+    const auto missing = vexo::lookupAdapter(system, "00-00-00-00-00-01");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->ipAddress, "192.168.0.60");
+    EXPECT_EQ(found->hardwareAddress, (vexo::MacAddress{0x00, 0x1E, 0x2F, 0x30, 0x41, 0x52}));
+    EXPECT_FALSE(missing.has_value());
+    EXPECT_FALSE(std::filesystem::exists(machine.directory() / "GetMac.Tmp"));
+    EXPECT_EQ(machine.store().log().at(0)["command"], "command.com /C ipconfig /all >GetMac.Tmp");
 }
