@@ -9,6 +9,9 @@ namespace platform::sim {
 // into one, and a backslash before a double quote makes it literal.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
+// Whether bytes are well-formed UTF-8 (the programs' own text) rather than code-page bytes.
+bool isValidUtf8(const std::string& text);
+
 // "C:\WINDOWS\system32\NETSH.EXE" -> "netsh", "COMMAND.COM" -> "command"
 std::string programBaseName(const std::string& program);
 

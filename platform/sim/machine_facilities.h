@@ -112,6 +112,7 @@ public:
     void pressKey(std::uint16_t virtualKey, std::uint16_t scanCode) override;
 
 private:
+    std::string asText(const std::string& given) const;
     bool start(const std::string& standIn, const std::vector<std::string>& arguments, const std::string& workingDirectory);
     MachineStore& store_;
 };

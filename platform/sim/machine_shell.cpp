@@ -10,6 +10,7 @@
 
 #include "command_line.h"
 #include "machine_facilities.h"
+#include "platform/code_page.h"
 
 namespace platform::sim {
 
@@ -61,8 +62,9 @@ std::filesystem::path locateStandIn(const std::string& name)
     return {};
 }
 
-bool MachineShell::run(const std::string& commandLine, const std::string& workingDirectory, WindowState window)
+bool MachineShell::run(const std::string& given, const std::string& workingDirectory, WindowState window)
 {
+    const std::string commandLine = asText(given);
     const auto arguments = splitCommandLine(commandLine);
     const auto standIn = arguments.empty() ? std::filesystem::path() : locateStandIn(programBaseName(arguments[0]));
     try {
@@ -79,9 +81,11 @@ bool MachineShell::run(const std::string& commandLine, const std::string& workin
     return start(standIn, {arguments.begin() + 1, arguments.end()}, workingDirectory);
 }
 
-bool MachineShell::open(const std::string& verb, const std::string& file, const std::string& parameters,
+bool MachineShell::open(const std::string& verb, const std::string& givenFile, const std::string& givenParameters,
                         const std::string& workingDirectory, WindowState window)
 {
+    const std::string file = asText(givenFile);
+    const std::string parameters = asText(givenParameters);
     const auto standIn = locateStandIn(programBaseName(file));
     try {
         store_.appendLog({{"kind", "open"}, {"verb", verb}, {"file", file}, {"parameters", parameters},
@@ -94,6 +98,15 @@ bool MachineShell::open(const std::string& verb, const std::string& file, const 
     if (standIn.empty())
         return true;
     return start(standIn, splitCommandLine(parameters), workingDirectory);
+}
+
+std::string MachineShell::asText(const std::string& given) const
+{
+    // A program may hand over 8-bit text in the machine's code page, as the host would take it.
+    if (isValidUtf8(given))
+        return given;
+    const auto state = store_.tryRead();
+    return fromCodePage(given, state ? state->os.ansiCodePage : kDefaultAnsiCodePage);
 }
 
 void MachineShell::pressKey(std::uint16_t virtualKey, std::uint16_t scanCode)

@@ -145,7 +145,9 @@ void MachineStore::write(const MachineState& state) const
 {
     const std::filesystem::path path = stateFile();
     const std::filesystem::path temporary = directory_ / ("machine.json.tmp" + std::to_string(::getpid()));
-    const std::string text = nlohmann::json(state).dump(1) + "\n";
+    // Text that is not UTF-8 cannot be kept as JSON text; it is written with replacement
+    // characters rather than failing the whole write.
+    const std::string text = nlohmann::json(state).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw MachineError(describeErrno(temporary, "cannot be created"));
@@ -198,7 +200,7 @@ void MachineStore::appendLog(const nlohmann::json& entry)
 {
     const std::filesystem::path path = logFile();
     // One write of a whole line to a file opened for appending never interleaves with another.
-    const std::string line = entry.dump() + "\n";
+    const std::string line = entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0)
         throw MachineError(describeErrno(path, "cannot be opened"));

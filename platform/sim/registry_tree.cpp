@@ -1,5 +1,7 @@
 #include "registry_tree.h"
 
+#include "command_line.h"
+
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
@@ -74,6 +76,14 @@ bool plainText(const RegistryValue& value)
            std::find(value.data.begin(), value.data.end() - 1, std::uint8_t{0}) == value.data.end() - 1;
 }
 
+// A list is kept as readable lines when they give back exactly the stored bytes.
+bool keptAsLines(const RegistryValue& value)
+{
+    const auto lines = value.asMultiText();
+    return lines && RegistryValue::multiText("", *lines).data == value.data &&
+           std::all_of(lines->begin(), lines->end(), [](const std::string& line) { return isValidUtf8(line); });
+}
+
 nlohmann::json valueToJson(const RegistryValue& value)
 {
     nlohmann::json json{{"name", value.name}};
@@ -81,11 +91,11 @@ nlohmann::json valueToJson(const RegistryValue& value)
         json["type"] = name;
     else
         json["type"] = value.type;
-    if (value.isText() && plainText(value))
+    if (value.isText() && plainText(value) && isValidUtf8(*value.asText()))
         json["text"] = *value.asText();
     else if (value.type == kRegDword && value.data.size() == 4)
         json["dword"] = *value.asDword();
-    else if (value.type == kRegMultiSz && RegistryValue::multiText("", *value.asMultiText()).data == value.data)
+    else if (value.type == kRegMultiSz && keptAsLines(value))
         json["lines"] = *value.asMultiText();
     else
         json["hex"] = toHex(value.data);

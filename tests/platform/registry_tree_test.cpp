@@ -54,6 +54,8 @@ TEST(RegistryTree, EveryValueTypeSurvivesTheFileExactly)
         {"Unterminated", platform::kRegSz, {'a', 'b'}},
         {"EmbeddedNul", platform::kRegSz, {'a', 0, 'b', 0}},
         {"OddType", 11, {1, 2, 3}},
+        {"CodePageText", platform::kRegSz, {'c', 'a', 'f', 0xE9, 0}},
+        {"CodePageLines", platform::kRegMultiSz, {'a', 0, 0xFC, 0, 0}},
         {"ShortDword", platform::kRegDword, {1, 2}},
     };
     for (const auto& value : values)

@@ -127,6 +127,14 @@ TEST_F(StandIns, FirewallAndServiceCommandsOfStartAndExit)
     ASSERT_TRUE(eventually([&] { return system.services().state("SharedAccess").value == platform::kServiceRunning; }));
     ASSERT_TRUE(system.runHidden("netsh firewall delete allowedprogram \"" + program + "\"", ""));
     EXPECT_TRUE(eventually([&] { return machine.state().allowedPrograms.empty(); }));
+
+    // A command line in the machine's code page names the same program as its UTF-8 form.
+    const std::string ansi = "C:\\Programme\\\xDC" "ber\\ostsetup.exe";
+    ASSERT_TRUE(system.runHidden("netsh firewall add allowedprogram \"" + ansi + "\" OSTWizard Enable", ""));
+    ASSERT_TRUE(eventually([&] { return machine.state().allowedPrograms.size() == 1; }));
+    EXPECT_EQ(machine.state().allowedPrograms[0].program, "C:\\Programme\\\xC3\x9C" "ber\\ostsetup.exe");
+    ASSERT_TRUE(system.runHidden("netsh firewall delete allowedprogram \"" + ansi + "\"", ""));
+    EXPECT_TRUE(eventually([&] { return machine.state().allowedPrograms.empty(); }));
 }
 
 TEST_F(StandIns, EverythingStartedIsLoggedAndOnlyStandInsRun)
