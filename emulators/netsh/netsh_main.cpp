@@ -81,11 +81,15 @@ int main(int argc, char** argv)
     std::string script;
     bool fromFile = false;
     if (words[0] == "exec" || words[0] == "-f") {
-        if (words.size() != 2)
+        if (words.size() < 2)
             return usage();
-        const auto text = readScript(words[1]);
+        // An unquoted file name with blanks arrives in pieces.
+        std::string file = words[1];
+        for (std::size_t i = 2; i < words.size(); ++i)
+            file += " " + words[i];
+        const auto text = readScript(file);
         if (!text) {
-            std::cerr << "The script file " << words[1] << " cannot be opened.\n";
+            std::cerr << "The script file " << file << " cannot be opened.\n";
             return 1;
         }
         script = *text;

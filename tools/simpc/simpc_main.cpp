@@ -30,7 +30,8 @@ int usage(std::ostream& out, int code)
            "       simpc switch DIR NAME=VALUE   netshAccessDenied=0|1, netshOutputDelayMs=N\n"
            "       simpc cable DIR ADAPTER connected|unplugged\n"
            "       simpc service DIR NAME running|stopped\n"
-           "       simpc run DIR [--cwd D] COMMAND...   start a command through the machine's shell\n"
+           "       simpc run DIR [--cwd D] COMMAND...   start a command (one word: a whole command line)\n"
+           "                                     through the machine's shell\n"
            "Profiles: " SIMPC_PROFILES_DIR "\n";
     return code;
 }
@@ -317,8 +318,9 @@ int run(const std::string& directory, std::vector<std::string> words)
         cwd = words[1];
         words.erase(words.begin(), words.begin() + 2);
     }
-    std::string line;
-    for (const auto& word : words)
+    // One word is a whole command line as it stands; several are quoted where they hold blanks.
+    std::string line = words.size() == 1 ? words[0] : std::string();
+    for (const auto& word : words.size() == 1 ? std::vector<std::string>{} : words)
         line += (line.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? "\"" + word + "\"" : word);
     MachineSystem system(directory);
     return system.runHidden(line, cwd) ? 0 : 1;
