@@ -12,7 +12,7 @@
 class CNetworkCheck {
 public:
     // The maker's public web host, pinged before the gateway's second chance.
-    static constexpr const char* kMakerWebHost = "www.tarvex.com";
+    static constexpr const char* kMakerWebHost = "www.tarvex.example";
 
     explicit CNetworkCheck(const std::string& adapterName);
 

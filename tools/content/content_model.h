@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+// What the wizard's pictures, settings files and documents are made from: readable sources that
+// a translator edits (texts) and a designer edits (style, layout).
+
+struct PageText {
+    QString title;
+    QString text;                  // instructions; "\n" separates paragraphs
+    std::vector<QString> items;    // a list drawn in the content band, may be empty
+    QString illustration;          // "router", "cabling", "search", "check", "globe", "wifi", "save" or empty
+};
+
+struct DocumentSection {
+    QString heading;
+    std::vector<QString> paragraphs;  // a paragraph starting with "- " is a list item
+};
+
+struct Document {
+    QString file;                     // relative to the program directory, "/" separated
+    QString title;
+    QString subtitle;
+    std::vector<DocumentSection> sections;
+};
+
+struct Language {
+    QString code;                                  // folder name: "US", "DE"
+    std::map<QString, QString> strings;            // OSTSTRING
+    std::map<QString, QString> buttons;            // caption per BUTTON key stem ("NEXT")
+    std::map<QString, PageText> pages;             // per OSTBACKGROUND page key
+    std::map<QString, std::vector<QString>> labels;  // rows of the label pictures
+    std::map<QString, QString> hints;              // WEPHINT, WPAHINT
+    std::vector<QString> connectionTypes;          // captions of the connection-type chooser
+    std::map<QString, QString> links;              // ostsetup.MLS keys
+    std::vector<Document> documents;
+};
+
+struct Style {
+    QColor brand, brandDark, accent, text, muted, band, bar, white;
+    QString font;
+};
+
+struct Layout {
+    QSize frame;
+    QRect header, instructions, content, buttonBar;
+    std::map<QString, QRect> frameButtons;
+    std::map<QString, QRect> startPageButtons;
+    int labelWidth = 200;
+    int labelRowHeight = 34;
+    QRect connectionRadios;  // x, y of the first radio; height = pitch
+};
+
+struct ContentSources {
+    Style style;
+    Layout layout;
+    std::vector<Language> languages;
+};
+
+// Reads style.json, layout.json and every language folder's texts.json under directory.
+// Throws std::runtime_error naming the file on a missing or malformed source.
+ContentSources loadContentSources(const std::filesystem::path& directory);
