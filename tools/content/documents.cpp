@@ -3,6 +3,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <stdexcept>
@@ -49,6 +50,11 @@ void writePdf(const Document& document, const Style& style, const std::filesyste
     writer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     writer.setResolution(300);
     QTextDocument text;
+    // Laid out for the writer's resolution, so that point sizes come out as points on paper.
+    text.documentLayout()->setPaintDevice(&writer);
+    QFont base(style.font);
+    base.setPointSizeF(11);
+    text.setDefaultFont(base);
     text.setHtml(html(document, style));
     text.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
     text.print(&writer);
