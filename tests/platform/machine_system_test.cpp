@@ -355,3 +355,18 @@ TEST(MachineRestart, RegistrySettingsTakeEffectOnlyAtRestart)
     EXPECT_EQ(xpSystem.adapters()->at(0).addresses.at(0).address, "10.0.0.9");
     EXPECT_EQ(xpSystem.registry().readValue(RegistryRoot::LocalMachine, key, "NameServer").value.asText(), "10.0.0.1,10.0.0.2");
 }
+
+TEST(Backend, AMachineThatCannotBeReadNeverFallsBackToThisPc)
+{
+    const int code = inChild([] {
+        ::setenv("OSTSETUP_MACHINE", "/nonexistent/machine", 1);
+        ::freopen("/dev/null", "w", stderr);
+        auto& system = platform::current();
+        return !system.adapters() && !system.network().networkParams() &&
+                       system.registry().createKey(RegistryRoot::LocalMachine, "SOFTWARE\\X") != platform::kErrorSuccess &&
+                       !system.runHidden("ping 127.0.0.1", "")
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
