@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "live_facilities.h"
+#include "live_hardware.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -17,10 +18,15 @@ public:
 
     OperatingSystem& operatingSystem() override { return operatingSystem_; }
     Network& network() override { return network_; }
+    Registry& registry() override { return registry_; }
+    Devices& devices() override { return devices_; }
 
 private:
     LiveOperatingSystem operatingSystem_{*this};
     LiveNetwork network_{*this};
+    LiveHardwareSource hardware_;
+    LiveRegistry registry_{hardware_};
+    LiveDevices devices_{hardware_};
 };
 
 }  // namespace platform
