@@ -107,7 +107,7 @@ int main(int argc, char** argv)
             run = netsh::runScript(state, script);
             delayMs = state.switches.netshOutputDelayMs;
         });
-    } catch (const platform::sim::MachineError& e) {
+    } catch (const std::exception& e) {
         std::cerr << "netsh: " << e.what() << '\n';
         return 1;
     }

@@ -184,6 +184,9 @@ bool MachineStore::tryUpdate(const std::function<void(MachineState&)>& change)
     } catch (const MachineError& error) {
         report(error);
         return false;
+    } catch (const std::exception& error) {
+        report(MachineError("machine " + directory_.string() + " was not changed: " + error.what()));
+        return false;
     }
 }
 
