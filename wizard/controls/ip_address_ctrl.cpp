@@ -1,0 +1,121 @@
+#include "ip_address_ctrl.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setSpacing(0);
+    setAutoFillBackground(true);
+    setPalette(QPalette(Qt::white));
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        auto* edit = new QLineEdit(this);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setMaxLength(3);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edit));
+        edit->installEventFilter(this);
+        fields_[i] = edit;
+        layout->addWidget(edit, 1);
+        if (i + 1 < fields_.size())
+            layout->addWidget(new QLabel(QStringLiteral("."), this));
+        const int index = static_cast<int>(i);
+        connect(edit, &QLineEdit::textEdited, this, [this, index] { onEdited(index); });
+    }
+}
+
+void CIPAddressCtrl::setFieldRange(int field, int lower, int upper)
+{
+    if (field < 0 || field > 3 || lower > upper)
+        return;
+    lower_[static_cast<std::size_t>(field)] = std::max(0, lower);
+    upper_[static_cast<std::size_t>(field)] = std::min(255, upper);
+}
+
+int CIPAddressCtrl::filledFieldCount() const
+{
+    int filled = 0;
+    for (const auto* edit : fields_)
+        if (!edit->text().isEmpty())
+            ++filled;
+    return filled;
+}
+
+void CIPAddressCtrl::clear()
+{
+    for (auto* edit : fields_)
+        edit->clear();
+}
+
+QString CIPAddressCtrl::address() const
+{
+    QStringList parts;
+    for (const auto* edit : fields_)
+        parts.append(QString::number(edit->text().toInt()));
+    return parts.join(QLatin1Char('.'));
+}
+
+void CIPAddressCtrl::setAddress(int a, int b, int c, int d)
+{
+    const std::array<int, 4> values{a, b, c, d};
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i]->setText(QString::number(std::clamp(values[i], 0, 255)));
+}
+
+void CIPAddressCtrl::setAddress(const QString& address)
+{
+    const auto parts = address.split(QLatin1Char('.'));
+    clear();
+    for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), 4); ++i) {
+        bool ok = false;
+        const int value = parts[i].trimmed().toInt(&ok);
+        if (ok)
+            fields_[static_cast<std::size_t>(i)]->setText(QString::number(std::clamp(value, 0, 255)));
+    }
+}
+
+void CIPAddressCtrl::onEdited(int index)
+{
+    auto* edit = fields_[static_cast<std::size_t>(index)];
+    const QString text = edit->text();
+    emit fieldChanged(index, text.isEmpty() ? -1 : text.toInt());
+    const int value = text.toInt();
+    if (!text.isEmpty() && (value < lower_[static_cast<std::size_t>(index)] || value > upper_[static_cast<std::size_t>(index)])) {
+        // The user sees what was typed first, then the nearest allowed value.
+        QTimer::singleShot(150, this, [this, index] { correct(index); });
+        return;
+    }
+    if (text.size() == 3 && index < 3) {
+        fields_[static_cast<std::size_t>(index + 1)]->setFocus();
+        fields_[static_cast<std::size_t>(index + 1)]->selectAll();
+    }
+}
+
+void CIPAddressCtrl::correct(int index)
+{
+    auto* edit = fields_[static_cast<std::size_t>(index)];
+    if (edit->text().isEmpty())
+        return;
+    const auto i = static_cast<std::size_t>(index);
+    edit->setText(QString::number(std::clamp(edit->text().toInt(), lower_[i], upper_[i])));
+}
+
+bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        for (std::size_t i = 0; i + 1 < fields_.size(); ++i)
+            if (watched == fields_[i] && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Space) &&
+                !fields_[i]->text().isEmpty()) {
+                fields_[i + 1]->setFocus();
+                fields_[i + 1]->selectAll();
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}

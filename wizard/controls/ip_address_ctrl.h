@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+// A dotted IPv4 address entry of four fields. Every change of a field is announced with the
+// typed value; a value outside the field's range is then corrected to the nearest limit.
+class CIPAddressCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CIPAddressCtrl(QWidget* parent = nullptr);
+
+    void setFieldRange(int field, int lower, int upper);
+    // How many of the four fields hold a number.
+    int filledFieldCount() const;
+    bool isBlank() const { return filledFieldCount() == 0; }
+    void clear();
+
+    // "%d.%d.%d.%d" with empty fields as 0.
+    QString address() const;
+    void setAddress(const QString& address);
+    void setAddress(int a, int b, int c, int d);
+
+    QLineEdit* field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
+
+signals:
+    // The value as typed, before any correction; -1 when the field was emptied.
+    void fieldChanged(int field, int value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onEdited(int index);
+    void correct(int index);
+
+    std::array<QLineEdit*, 4> fields_{};
+    std::array<int, 4> lower_{0, 0, 0, 0};
+    std::array<int, 4> upper_{255, 255, 255, 255};
+};

@@ -1,0 +1,168 @@
+#include "skin_button.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "skin_image.h"
+#include "skin_resources.h"
+
+namespace {
+
+QPixmap pixmapFrom(const QString& path)
+{
+    const QImage image = CSkinImage::decode(path);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFlat(true);
+}
+
+void CSkinButton::setFaces(const QString& normal, const QString& pressed, const QString& hover,
+                           const QString& disabled, const QString& focused, const QString& shape, int style,
+                           bool drawEdge, int focusInset)
+{
+    faces_[Normal] = pixmapFrom(normal);
+    faces_[Pressed] = pixmapFrom(pressed);
+    faces_[Hover] = pixmapFrom(hover);
+    faces_[Focused] = pixmapFrom(focused);
+    faces_[Disabled] = pixmapFrom(disabled.isEmpty() ? normal : disabled);
+    style = (style & 0x8000) != 0 ? 0 : (style > 1 ? 2 : style);
+    drawEdge_ = drawEdge;
+    focusInset_ = (focusInset & 0x8000) != 0 ? 0 : focusInset;
+    if (!shape.isEmpty())
+        applyShape(CSkinImage::decode(shape), style);
+    update();
+}
+
+void CSkinButton::setFaceResources(int normal, int pressed, int hover, int disabled, int focused, int shape,
+                                   int style, bool drawEdge, int focusInset)
+{
+    auto path = [](int id) { return id > 0 ? skin_resources::bitmapPath(id) : QString(); };
+    setFaces(path(normal), path(pressed), path(hover), path(disabled), path(focused), path(shape), style, drawEdge,
+             focusInset);
+}
+
+void CSkinButton::setFacePair(const QString& normal, const QString& highlighted)
+{
+    setFaces(normal, highlighted, highlighted, highlighted, QString(), QString());
+}
+
+void CSkinButton::setTextColor(const QColor& color)
+{
+    textColor_ = color;
+    update();
+}
+
+void CSkinButton::setLeftAligned(bool left)
+{
+    leftAligned_ = left;
+    update();
+}
+
+QRegion CSkinButton::shapeRegion(const QImage& shape)
+{
+    QRegion region;
+    const QImage image = shape.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int x = 0;
+        while (x < image.width()) {
+            while (x < image.width() && (row[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                ++x;
+            const int start = x;
+            while (x < image.width() && (row[x] & 0xFFFFFFu) != 0xFFFFFFu)
+                ++x;
+            if (x > start)
+                region += QRect(start, y, x - start, 1);
+        }
+    }
+    return region;
+}
+
+void CSkinButton::applyShape(const QImage& shape, int style)
+{
+    if (shape.isNull())
+        return;
+    if (style == 0)
+        resize(shape.size());
+    setMask(shapeRegion(shape));
+}
+
+CSkinButton::Face CSkinButton::currentFace() const
+{
+    auto present = [this](Face face) { return faces_[face].isNull() ? FaceCount : face; };
+    if (!isEnabled())
+        return present(Disabled);
+    if (isDown() || isChecked())
+        return present(Pressed);
+    if (mouseOver_ && !faces_[Hover].isNull())
+        return Hover;
+    if (hasFocus() && !faces_[Focused].isNull())
+        return Focused;
+    return present(Normal);
+}
+
+void CSkinButton::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    const Face face = currentFace();
+    if (face == FaceCount)
+        painter.fillRect(rect(), palette().button());
+    else
+        painter.drawPixmap(0, 0, faces_[face]);
+
+    const bool pressed = isEnabled() && (isDown() || isChecked());
+    if (drawEdge_) {
+        painter.setPen(pressed ? palette().dark().color() : palette().light().color());
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.drawLine(0, 0, 0, height() - 1);
+        painter.setPen(pressed ? palette().light().color() : palette().dark().color());
+        painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+    }
+    if (!isEnabled() || !pressed) {
+        if (isEnabled() && hasFocus() && focusInset_ > 0) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rect().adjusted(focusInset_, focusInset_, -focusInset_, -focusInset_);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+
+    if (text().isEmpty())
+        return;
+    QRect textRect = rect().adjusted(focusInset_ + 2, 0, -(focusInset_ + 2), 0);
+    const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (leftAligned_ ? Qt::AlignLeft : Qt::AlignHCenter);
+    if (!isEnabled()) {
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawText(textRect, flags, text());
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(textRect.translated(-1, -1), flags, text());
+        return;
+    }
+    if (pressed)
+        textRect.translate(1, 1);
+    painter.setPen(textColor_);
+    painter.drawText(textRect, flags, text());
+}
+
+void CSkinButton::enterEvent(QEnterEvent* event)
+{
+    mouseOver_ = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void CSkinButton::leaveEvent(QEvent* event)
+{
+    mouseOver_ = false;
+    update();
+    QPushButton::leaveEvent(event);
+}

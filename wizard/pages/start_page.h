@@ -1,0 +1,24 @@
+#pragma once
+
+#include "wizard_page.h"
+
+// Index 0: the greeting with the document links; the frame shows Quick Install and the language list here.
+class CStartPage : public CWizardPage {
+    Q_OBJECT
+public:
+    static constexpr int kManual = 1068;
+    static constexpr int kQuickGuide = 1070;
+    static constexpr int kReader = 1071;
+    static constexpr int kSupport = 1072;
+
+    explicit CStartPage(CWizardDlg& frame) : CWizardPage(frame, 0) {}
+
+    // What a link button opens: the ostsetup.MLS entry of the frame's language, else the shipped default.
+    QString linkTarget(int button) const;
+    void openLink(int button) const;
+
+protected:
+    void OnInitDialog() override;
+    void onShown() override;
+    void onHidden() override;
+};

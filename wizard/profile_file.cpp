@@ -1,0 +1,172 @@
+#include "profile_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <optional>
+
+#include "platform/code_page.h"
+
+namespace {
+
+struct Entry {
+    QString key;
+    QString value;
+};
+
+struct Section {
+    QString name;
+    std::vector<Entry> entries;
+};
+
+// A file without a byte-order mark is UTF-8 when it decodes as such, else text in the
+// machine's ANSI code page, as files written by the host's own editors are.
+QString decode(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16);
+        return decoder.decode(bytes);
+    }
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    const std::string converted = platform::fromCodePage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                                         platform::machineAnsiCodePage());
+    return QString::fromStdString(converted);
+}
+
+std::optional<std::vector<Section>> parse(const std::filesystem::path& path)
+{
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = decode(file.readAll());
+    std::vector<Section> sections;
+    Section* current = nullptr;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const auto close = line.indexOf(QLatin1Char(']'));
+            sections.push_back({(close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed(), {}});
+            current = &sections.back();
+            continue;
+        }
+        const auto equals = line.indexOf(QLatin1Char('='));
+        if (current == nullptr || equals < 0)
+            continue;
+        current->entries.push_back({line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
+    }
+    return sections;
+}
+
+const Section* findSection(const std::vector<Section>& sections, const QString& name)
+{
+    for (const auto& section : sections)
+        if (section.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return &section;
+    return nullptr;
+}
+
+std::optional<QString> findValue(const std::filesystem::path& path, const QString& section, const QString& key)
+{
+    const auto sections = parse(path);
+    if (!sections)
+        return std::nullopt;
+    const Section* found = findSection(*sections, section);
+    if (found == nullptr)
+        return std::nullopt;
+    for (const auto& entry : found->entries)
+        if (entry.key.compare(key.trimmed(), Qt::CaseInsensitive) == 0) {
+            QString value = entry.value;
+            if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+                value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+CProfileFile::CProfileFile(std::filesystem::path path, int bufferSize) : path_(std::move(path)), bufferSize_(bufferSize) {}
+
+bool CProfileFile::exists() const
+{
+    std::error_code ec;
+    return !path_.empty() && std::filesystem::is_regular_file(path_, ec);
+}
+
+int CProfileFile::readText(const QString& section, const QString& key, const QString& defaultValue, QString& out) const
+{
+    return readText(section, key, defaultValue, out, bufferSize_);
+}
+
+int CProfileFile::readText(const QString& section, const QString& key, const QString& defaultValue, QString& out,
+                           int bufferSize) const
+{
+    QString value;
+    if (auto found = findValue(path_, section, key))
+        value = *found;
+    else {
+        value = defaultValue;
+        while (!value.isEmpty() && value.back().isSpace())
+            value.chop(1);
+    }
+    if (bufferSize <= 0) {
+        out.clear();
+        return 0;
+    }
+    if (value.size() > bufferSize - 1)
+        value.truncate(bufferSize - 1);
+    out = value;
+    return static_cast<int>(out.size());
+}
+
+int CProfileFile::readInt(const QString& section, const QString& key, int defaultValue) const
+{
+    const auto found = findValue(path_, section, key);
+    if (!found)
+        return defaultValue;
+    const QString text = found->trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
+        ++end;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    bool ok = false;
+    const int value = text.left(end).toInt(&ok);
+    return ok ? value : 0;
+}
+
+double CProfileFile::readFloat(const QString& section, const QString& key, double defaultValue) const
+{
+    QString text;
+    readText(section, key, QString::number(defaultValue, 'f', 6), text, 512);
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+QStringList CProfileFile::sectionNames() const
+{
+    QStringList names;
+    if (const auto sections = parse(path_))
+        for (const auto& section : *sections)
+            names.append(section.name);
+    return names;
+}
+
+QStringList CProfileFile::keys(const QString& section) const
+{
+    QStringList names;
+    if (const auto sections = parse(path_))
+        if (const Section* found = findSection(*sections, section))
+            for (const auto& entry : found->entries)
+                names.append(entry.key);
+    return names;
+}

@@ -1,0 +1,214 @@
+#include "wizard_app.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "controls/skin_resources.h"
+#include "firewall_steps.h"
+#include "gui_wait.h"
+#include "language_table.h"
+#include "page_pictures.h"
+#include "platform/module_loader.h"
+#include "platform/system.h"
+#include "template_loader.h"
+#include "text_rules.h"
+#include "wizard_dlg.h"
+
+namespace {
+
+CWizardApp* theApp = nullptr;
+
+QString toQt(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+CWizardApp::CWizardApp(std::filesystem::path programDirectory, std::filesystem::path programFile)
+    : settingsFile(std::filesystem::path("Lang.ini"), 1024),
+      programDirectory_(programDirectory.empty() ? platform::programDirectory() : std::move(programDirectory)),
+      programFile_(std::move(programFile)),
+      deviceClient_(std::make_unique<CDeviceClient>(&waitKeepingWindowsAlive))
+{
+    if (programFile_.empty())
+        programFile_ = programDirectory_ / "ostsetup";
+    theApp = this;
+    skin_resources::setRoot(ResourceModule::builtinRoot());
+}
+
+CWizardApp::~CWizardApp()
+{
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+CWizardApp* CWizardApp::instance() { return theApp; }
+
+bool CWizardApp::InitInstance(const QStringList& arguments)
+{
+    if (startUp(arguments) != StartUp::Run)
+        return false;
+    {
+        auto frame = createFrame();
+        // Without a display the pages can still be looked at: pictures of each, then the end.
+        if (const QByteArray pictures = qgetenv("OSTSETUP_SCREENSHOTS"); !pictures.isEmpty()) {
+            frame->show();
+            const QString folder = QString::fromLocal8Bit(pictures);
+            QTimer::singleShot(0, frame.get(), [&frame, folder, this] {
+                const auto written = writePagePictures(*frame, folder, languageDirectory.section(QLatin1Char('/'), -1));
+                for (const auto& file : written)
+                    std::printf("%s\n", qPrintable(file));
+                frame->reject();
+            });
+        }
+        frame->exec();
+    }
+    shutDown();
+    return false;
+}
+
+CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
+{
+    commandLine.parse(arguments);
+    // Pages run from 1 to 20; a larger number would name no page, so it opens the start page.
+    startPage = commandLine.page() <= 20 ? commandLine.page() : 0;
+
+    instanceLock_.emplace(QString::fromLatin1(kTitle));
+    if (!instanceLock_->acquire()) {
+        instanceLock_.reset();
+        return StartUp::SecondInstance;
+    }
+    if (!osVersion.isNT()) {
+        showMessage(QStringLiteral("The program didn't support this Operation System!"));
+        return StartUp::Refused;
+    }
+
+    const QString code = deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
+    computeDirectories(code);
+    languageModule_ = ResourceModule::load(languageDirectory + QStringLiteral("/Lang.dll"));
+    settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
+    stringSection = QStringLiteral("OSTSTRING");
+
+    runningFirewall_.reset();
+    if (const auto service = firewall_steps::serviceName(osVersion); service && firewall_steps::serviceRunning(*service)) {
+        runningFirewall_ = *service;
+        firewall_steps::runHidden(firewall_steps::startCommands(
+            programFile_.string(), (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()));
+    }
+
+    if (languageModule_)
+        selectModule(true);
+    else
+        languageIndex = 0;
+
+    if (!settingsFile.exists()) {
+        languageDirectory = resourceDirectory + QStringLiteral("US");
+        settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
+        stringSection = QStringLiteral("OSTSTRING");
+    }
+    return StartUp::Run;
+}
+
+std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
+{
+    auto frame = std::make_unique<CWizardDlg>(*this);
+    frame->initialise();
+    return frame;
+}
+
+void CWizardApp::shutDown()
+{
+    selectModule(false);
+    languageModule_.reset();
+    if (runningFirewall_) {
+        firewall_steps::runHidden(firewall_steps::exitCommands(
+            *runningFirewall_, programFile_.string(),
+            (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()));
+        runningFirewall_.reset();
+    }
+    instanceLock_.reset();
+}
+
+void CWizardApp::computeDirectories(const QString& code)
+{
+    resourceDirectory = toQt(programDirectory_ / "Resource") + QLatin1Char('/');
+    languageDirectory = resourceDirectory + code;
+}
+
+void CWizardApp::selectModule(bool languageModule)
+{
+    usesLanguageModule_ = languageModule && languageModule_ != nullptr;
+    skin_resources::setRoot(resourceRoot());
+}
+
+QString CWizardApp::resourceRoot() const
+{
+    return usesLanguageModule_ ? languageModule_->root() : ResourceModule::builtinRoot();
+}
+
+QWidget* CWizardApp::loadTemplate(int id, QWidget* parent) const { return template_loader::load(resourceRoot(), id, parent); }
+
+bool CWizardApp::lookup(const QString& section, const QString& key, QString& out, const QString& defaultValue) const
+{
+    const int length = settingsFile.readText(section, key, defaultValue, out, 1024);
+    out = expandLineBreaks(out);
+    return length < 1023;
+}
+
+QString CWizardApp::text(const QString& key) const
+{
+    QString value;
+    lookup(stringSection, key, value);
+    return value;
+}
+
+QString CWizardApp::imagePath(const QString& section, const QString& key) const
+{
+    QString file;
+    lookup(section, key, file);
+    return imagePathIn(languageDirectory, file);
+}
+
+QString CWizardApp::loadString(int id) const
+{
+    QString value;
+    for (const QString& root : {resourceRoot(), ResourceModule::builtinRoot()}) {
+        const CProfileFile table((root + QStringLiteral("/strings.ini")).toStdString());
+        if (table.readText(QStringLiteral("STRINGTABLE"), QString::number(id), QString(), value) > 0)
+            break;
+    }
+    return expandLineBreaks(value);
+}
+
+QString CWizardApp::deriveLanguageCode(std::uint16_t id)
+{
+    languageId = id;
+    return languageCodeFor(id);
+}
+
+void CWizardApp::switchLanguage(const QString& code)
+{
+    selectModule(false);
+    languageModule_.reset();
+    computeDirectories(code);
+    languageModule_ = ResourceModule::load(languageDirectory + QStringLiteral("/Lang.dll"));
+    settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
+    if (settingsFile.exists()) {
+        selectModule(languageModule_ != nullptr);
+        return;
+    }
+    selectModule(false);
+    languageIndex = 0;
+    languageDirectory = resourceDirectory + QStringLiteral("US");
+    settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
+}
+
+void CWizardApp::showMessage(const QString& message) const
+{
+    if (messageBox) {
+        messageBox(message);
+        return;
+    }
+    QMessageBox::information(nullptr, QString::fromLatin1(kTitle), message);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "device_client.h"
+#include "my_command_line.h"
+#include "os_version.h"
+#include "profile_file.h"
+#include "resource_module.h"
+#include "single_instance_lock.h"
+#include "wizard_settings.h"
+
+class CWizardDlg;
+class QWidget;
+
+// The application object: start-up and shut-down, the language folders and resource modules,
+// and the lookups every page uses for its texts, images and templates.
+class CWizardApp {
+public:
+    static constexpr const char* kTitle = "Tarvex Ostrel";
+
+    enum class StartUp { Run, SecondInstance, Refused };
+
+    // The program directory is the running program's unless given (tests).
+    explicit CWizardApp(std::filesystem::path programDirectory = {}, std::filesystem::path programFile = {});
+    ~CWizardApp();
+    CWizardApp(const CWizardApp&) = delete;
+    CWizardApp& operator=(const CWizardApp&) = delete;
+
+    // Runs the whole program: start-up, the frame, shut-down. Always false, so that the process ends.
+    bool InitInstance(const QStringList& arguments);
+
+    // The steps before and after the frame, apart for tests that drive the frame themselves.
+    StartUp startUp(const QStringList& arguments);
+    std::unique_ptr<CWizardDlg> createFrame();
+    void shutDown();
+
+    // A value of the settings file with every "\n" turned into a line break. Returns whether it
+    // fit the 1024-character buffer.
+    bool lookup(const QString& section, const QString& key, QString& out, const QString& defaultValue = {}) const;
+    QString text(const QString& key) const;
+    // Language directory + "/" + the file named by the key in section "BUTTON" or "OSTBACKGROUND".
+    QString imagePath(const QString& section, const QString& key) const;
+    // Entry 1 to 26 of the program's string table (English).
+    QString loadString(int id) const;
+
+    // The code of the language identifier; remembers the identifier.
+    QString deriveLanguageCode(std::uint16_t languageId);
+    void switchLanguage(const QString& code);
+
+    QWidget* loadTemplate(int id, QWidget* parent) const;
+    QString resourceRoot() const;
+
+    // The framework's message box with an OK button; tests replace it.
+    std::function<void(const QString&)> messageBox;
+    void showMessage(const QString& message) const;
+
+    CDeviceClient& deviceClient() { return *deviceClient_; }
+    static CWizardApp* instance();
+
+    int startPage = 0;
+    CMyCommandLine commandLine;
+    CProfileFile settingsFile;
+    QString stringSection;
+    int languageIndex = 0;
+    QString languageDirectory;
+    QString resourceDirectory;
+    std::uint16_t languageId = 0;
+    COSVersion osVersion;
+    WizardSettings wizardSettings;
+    QString routerPassword;
+
+    const std::filesystem::path& programFile() const { return programFile_; }
+    const std::filesystem::path& programDirectory() const { return programDirectory_; }
+    bool languageModuleLoaded() const { return languageModule_ != nullptr; }
+    bool usesLanguageModule() const { return usesLanguageModule_; }
+
+private:
+    void computeDirectories(const QString& code);
+    void selectModule(bool languageModule);
+
+    std::filesystem::path programDirectory_;
+    std::filesystem::path programFile_;
+    std::unique_ptr<CDeviceClient> deviceClient_;
+    std::unique_ptr<ResourceModule> languageModule_;
+    bool usesLanguageModule_ = false;
+    std::optional<SingleInstanceLock> instanceLock_;
+    std::optional<std::string> runningFirewall_;
+};

@@ -1,0 +1,322 @@
+#include "wizard_dlg.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QMessageBox>
+
+#include "control_id.h"
+#include "controls/sk_tab_ctrl.h"
+#include "controls/skin_button.h"
+#include "controls/skin_label.h"
+#include "controls/skin_resources.h"
+#include "gui_wait.h"
+#include "language_table.h"
+#include "navigation_table.h"
+#include "notice_dlg.h"
+#include "pages/page_factory.h"
+#include "platform/system.h"
+#include "wizard_app.h"
+#include "wizard_page.h"
+
+namespace {
+constexpr int kFrameWidth = 720;
+constexpr int kFrameHeight = 492;
+}  // namespace
+
+CWizardDlg::CWizardDlg(CWizardApp& app) : CSkinDialog(nullptr), app_(app)
+{
+    setObjectName(QStringLiteral("IDD_102"));
+    setFixedSize(kFrameWidth, kFrameHeight);
+    form_ = app_.loadTemplate(102, this);
+    container_ = findControl<CSKTabCtrl>(form_, kContainer);
+    if (container_ == nullptr)
+        container_ = new CSKTabCtrl(this);
+    container_->setGeometry(0, 0, kFrameWidth, kFrameHeight);
+    languageList_ = findControl<QComboBox>(form_, kLanguageList);
+    wanTypeList_ = findControl<QComboBox>(form_, kWanTypeList);
+    if (languageList_ == nullptr)
+        languageList_ = new QComboBox(this);
+    if (wanTypeList_ == nullptr)
+        wanTypeList_ = new QComboBox(this);
+
+    connect(button(kNext), &QPushButton::clicked, this, &CWizardDlg::next);
+    connect(button(kBack), &QPushButton::clicked, this, &CWizardDlg::back);
+    connect(button(kQuickInstall), &QPushButton::clicked, this, &CWizardDlg::quickInstall);
+    connect(button(kClose), &QPushButton::clicked, this, &QDialog::reject);
+    connect(button(kBigExit), &QPushButton::clicked, this, &CWizardDlg::bigExit);
+    languageTimer_.setInterval(1000);
+    connect(&languageTimer_, &QTimer::timeout, this, &CWizardDlg::onLanguageTimer);
+}
+
+CWizardDlg::~CWizardDlg()
+{
+    languageTimer_.stop();
+    delete loadingBox_.data();
+    container_->deletePages();
+}
+
+CSkinButton* CWizardDlg::button(int id) const
+{
+    if (auto* found = findControl<CSkinButton>(form_, id))
+        return found;
+    // A language module without the button still gets a working frame.
+    auto* made = new CSkinButton(const_cast<CWizardDlg*>(this));
+    made->setObjectName(controlName(id));
+    made->hide();
+    return made;
+}
+
+QWidget* CWizardDlg::languageLabel() const { return findControl(form_, kLanguageLabel); }
+
+void CWizardDlg::initialise()
+{
+    loadButtonFaces(true);
+    button(kNext)->hide();
+    button(kBack)->hide();
+    button(kBigExit)->hide();
+    button(kClose)->show();
+    if (auto* label = findControl<CSkinLabel>(form_, kLanguageLabel))
+        label->setTextColour(QColor(142, 169, 58));
+    const QString icon = skin_resources::bitmapPath(128);
+    if (!icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+
+    mlsPath_ = app_.resourceDirectory + QStringLiteral("ostsetup.MLS");
+    if (languageCode_.isEmpty())
+        languageCode_ = app_.deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
+    if (app_.languageIndex == 0) {
+        app_.languageId = 1033;
+        languageCode_ = QStringLiteral("US");
+    }
+
+    createPages();
+
+    setWindowTitle(QString::fromLatin1(CWizardApp::kTitle));
+    {
+        const QSignalBlocker blocker(languageList_);
+        languageList_->clear();
+        for (const auto& entry : ::languageList())
+            languageList_->addItem(QString::fromLatin1(entry.name), QVariant(entry.languageId));
+        app_.languageIndex = languageListPosition(app_.languageId);
+        languageList_->setCurrentIndex(app_.languageIndex);
+    }
+    connect(languageList_, &QComboBox::currentIndexChanged, this, &CWizardDlg::onLanguageSelected);
+
+    wanTypeFont_ = font();
+    wanTypeFont_.setPixelSize(18);
+    wanTypeFont_.setWeight(QFont::Black);
+    {
+        const QSignalBlocker blocker(wanTypeList_);
+        wanTypeList_->setFont(wanTypeFont_);
+        wanTypeList_->clear();
+        wanTypeList_->addItems({QStringLiteral("PPTP"), QStringLiteral("L2TP"), QStringLiteral("BigPond")});
+        wanTypeList_->setCurrentIndex(0);
+        wanTypeList_->hide();
+    }
+    connect(wanTypeList_, &QComboBox::activated, this, &CWizardDlg::onWanTypeSelected);
+
+    if (app_.startPage > 0)
+        jumpTo(app_.startPage - 1);
+}
+
+void CWizardDlg::loadButtonFaces(bool startPageFaces)
+{
+    auto faces = [this](int id, const QString& key) {
+        button(id)->setFacePair(app_.imagePath(QStringLiteral("BUTTON"), key + QStringLiteral("_N")),
+                                app_.imagePath(QStringLiteral("BUTTON"), key + QStringLiteral("_H")));
+    };
+    faces(kQuickInstall, QStringLiteral("BTN_QUICK_INSTALL"));
+    faces(kNext, QStringLiteral("BTN_NEXT"));
+    faces(kBack, QStringLiteral("BTN_BACK"));
+    faces(kBigExit, QStringLiteral("BTN_BIG_EXIT"));
+    faces(kClose, startPageFaces ? QStringLiteral("BTN_CLOSE") : QStringLiteral("BTN_EXIT"));
+}
+
+void CWizardDlg::createPages()
+{
+    container_->deletePages();
+    container_->setShownIndex(0);
+    container_->setCount(navigation::kPageCount);
+    for (int i = 0; i < navigation::kPageCount; ++i) {
+        CWizardPage* created = createWizardPage(*this, i);
+        created->hide();
+        container_->setPage(i, created);
+        created->create();
+    }
+    for (int i = 1; i < navigation::kPageCount; ++i)
+        page(i)->hide();
+    page(0)->show();
+}
+
+CWizardPage* CWizardDlg::page(int index) const { return static_cast<CWizardPage*>(container_->page(index)); }
+
+int CWizardDlg::shownIndex() const { return container_->shownIndex(); }
+
+void CWizardDlg::setPage(int index, CWizardPage* replacement)
+{
+    const bool shown = index == shownIndex();
+    replacement->hide();
+    container_->setPage(index, replacement);
+    replacement->create();
+    if (shown)
+        replacement->show();
+}
+
+void CWizardDlg::showPageOnly(int index)
+{
+    CWizardPage* to = page(index);
+    if (to == nullptr)
+        return;
+    if (CWizardPage* from = page(shownIndex()); from != nullptr && from != to)
+        from->hide();
+    to->show();
+    container_->setShownIndex(index);
+}
+
+void CWizardDlg::enter(int target, bool forward)
+{
+    CWizardPage* to = page(target);
+    if (to == nullptr)
+        return;
+    if (forward)
+        to->OnEnterForward();
+    else
+        to->OnEnterBack();
+    if (CWizardPage* from = page(shownIndex()); from != nullptr && from != to)
+        from->hide();
+    to->show();
+    to->setFocus();
+    container_->setShownIndex(target);
+}
+
+void CWizardDlg::next()
+{
+    const int current = shownIndex();
+    if (current >= navigation::kPageCount - 1)
+        return;
+    const int result = page(current)->OnLeaveNext();
+    if (result == navigation::kStay)
+        return;
+    enter(result == navigation::kNeighbour ? current + 1 : result, true);
+}
+
+void CWizardDlg::back()
+{
+    const int current = shownIndex();
+    if (current - 1 < 0)
+        return;
+    const int result = page(current)->OnLeaveBack();
+    if (result == navigation::kStay)
+        return;
+    enter(result == navigation::kNeighbour ? current - 1 : result, false);
+}
+
+void CWizardDlg::jumpTo(int index)
+{
+    if (index < 0 || index >= navigation::kPageCount)
+        return;
+    if (skipLeaveCheck_ == 0 && page(shownIndex())->OnLeaveNext() == navigation::kStay)
+        return;
+    enter(index, true);
+}
+
+void CWizardDlg::lockButtons(int flag)
+{
+    for (int id : {kNext, kBack, kClose})
+        button(id)->setEnabled(flag == 0);
+}
+
+void CWizardDlg::quickInstall()
+{
+    if (!app_.osVersion.isNT()) {
+        app_.showMessage(QStringLiteral("The procedure didn't support this Operation System!"));
+        return;
+    }
+    page(0)->hide();
+    page(1)->show();
+    page(1)->setFocus();
+    container_->setShownIndex(1);
+    button(kQuickInstall)->hide();
+    button(kNext)->show();
+    button(kBack)->show();
+    button(kClose)->show();
+}
+
+void CWizardDlg::bigExit()
+{
+    openSupportSite();
+    accept();
+}
+
+void CWizardDlg::openSupportSite()
+{
+    const QString site = app_.text(QStringLiteral("IDS_STRING_SUPPORT_HTTP"));
+    platform::current().shell().open("", site.toStdString(), "", "", platform::WindowState::Shown);
+}
+
+bool CWizardDlg::linkLookup(const QString& key, QString& out) const
+{
+    const CProfileFile mls(mlsPath_.toStdString(), 512);
+    if (!mls.exists())
+        return false;
+    QString value;
+    if (mls.readText(languageCode_, key, QString(), value) == 0)
+        return false;
+    out = value;
+    return true;
+}
+
+void CWizardDlg::onWanTypeSelected(int selection)
+{
+    const int wanType = selection == 1 ? 6 : selection == 2 ? 7 : 5;
+    app_.wizardSettings.wanType = wanType;
+    skipLeaveCheck_ = 1;
+    jumpTo(wanType + 8);
+    skipLeaveCheck_ = 0;
+}
+
+void CWizardDlg::onLanguageSelected(int position)
+{
+    if (changeRunning_ != 0 || position < 0)
+        return;
+    changeRunning_ = 1;
+    const auto id = static_cast<std::uint16_t>(languageList_->itemData(position).toUInt());
+    languageCode_ = app_.deriveLanguageCode(id);
+    app_.languageIndex = position;
+
+    auto* box = new CNoticeDlg(app_, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setMode(CNoticeDlg::Loading);
+    box->setLoadingFlag(&loadingBoxUp_);
+    box->setModal(true);
+    connect(box, &QDialog::finished, this, [this] {
+        loadingBoxUp_ = 0;
+        changeRunning_ = 0;
+    });
+    loadingBox_ = box;
+    box->show();
+    languageTimer_.start();
+}
+
+void CWizardDlg::onLanguageTimer()
+{
+    if (loadingBoxUp_ == 0)
+        return;
+    languageTimer_.stop();
+    pauseKeepingWindowsAlive(std::chrono::milliseconds(500));
+    // Hiding the frame itself would end its modal run; its contents go instead.
+    form_->hide();
+    app_.switchLanguage(languageCode_);
+    createPages();
+    // The start page is shown again, so Close keeps the start page's faces.
+    loadButtonFaces(shownIndex() == 0);
+    form_->show();
+    repaint();
+    if (loadingBox_) {
+        loadingBox_->hurry();
+        pauseKeepingWindowsAlive(std::chrono::milliseconds(500));
+    }
+    loadingBoxUp_ = 0;
+    const QSignalBlocker blocker(languageList_);
+    languageList_->setCurrentIndex(app_.languageIndex);
+}

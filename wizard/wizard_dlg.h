@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include "controls/skin_dialog.h"
+#include "notice_dlg.h"
+
+class CSKTabCtrl;
+class CSkinButton;
+class CWizardApp;
+class CWizardPage;
+class QComboBox;
+
+// The wizard's only window: twenty pages stacked in the page container, the frame buttons, the
+// language list and the WAN-type list. Every page change goes through it.
+class CWizardDlg : public CSkinDialog {
+    Q_OBJECT
+public:
+    static constexpr int kQuickInstall = 1002;
+    static constexpr int kClose = 1003;
+    static constexpr int kBack = 1004;
+    static constexpr int kNext = 1005;
+    static constexpr int kBigExit = 1006;
+    static constexpr int kLanguageLabel = 1052;
+    static constexpr int kLanguageList = 1053;
+    static constexpr int kWanTypeList = 1058;
+    static constexpr int kContainer = 1000;
+
+    explicit CWizardDlg(CWizardApp& app);
+    ~CWizardDlg() override;
+
+    // Opening the frame: faces, lists, the pages, and the page named on the command line.
+    void initialise();
+
+    void next();
+    void back();
+    void jumpTo(int index);
+    void lockButtons(int flag);
+    void quickInstall();
+    void bigExit();
+    void openSupportSite();
+    // The value of key in the section of ostsetup.MLS named by the frame's language code.
+    bool linkLookup(const QString& key, QString& out) const;
+
+    CWizardApp& app() const { return app_; }
+    CWizardPage* page(int index) const;
+    int shownIndex() const;
+    CSKTabCtrl* container() const { return container_; }
+    CSkinButton* button(int id) const;
+    QComboBox* languageList() const { return languageList_; }
+    QComboBox* wanTypeList() const { return wanTypeList_; }
+    QWidget* languageLabel() const;
+    const QString& languageCode() const { return languageCode_; }
+    QString mlsPath() const { return mlsPath_; }
+
+    // The adapter the wizard works with (set by the detection page).
+    QString adapterName;
+
+    // Shows page index without asking or telling the pages (pictures of every page).
+    void showPageOnly(int index);
+
+    // Replaces page index with another (tests).
+    void setPage(int index, CWizardPage* page);
+
+    bool languageChangeRunning() const { return changeRunning_ != 0; }
+    CNoticeDlg* loadingBox() const { return loadingBox_; }
+
+private:
+    void createPages();
+    void loadButtonFaces(bool startPageFaces);
+    void enter(int target, bool forward);
+    void onWanTypeSelected(int selection);
+    void onLanguageSelected(int position);
+    void onLanguageTimer();
+
+    CWizardApp& app_;
+    QWidget* form_ = nullptr;
+    CSKTabCtrl* container_ = nullptr;
+    QComboBox* languageList_ = nullptr;
+    QComboBox* wanTypeList_ = nullptr;
+    QFont wanTypeFont_;
+    QString mlsPath_;
+    QString languageCode_;
+    int skipLeaveCheck_ = 0;
+    int loadingBoxUp_ = 0;
+    int changeRunning_ = 0;
+    QTimer languageTimer_;
+    QPointer<CNoticeDlg> loadingBox_;
+};

@@ -1,0 +1,42 @@
+#include "wizard_page.h"
+
+#include "navigation_table.h"
+#include "wizard_app.h"
+#include "wizard_dlg.h"
+
+CWizardPage::CWizardPage(CWizardDlg& frame, int index) : CSkinDialog(nullptr, Qt::Widget), frame_(frame), index_(index)
+{
+    setObjectName(QStringLiteral("IDD_%1").arg(navigation::templateId(index)));
+}
+
+CWizardApp& CWizardPage::app() const { return frame_.app(); }
+
+void CWizardPage::create()
+{
+    app().loadTemplate(navigation::templateId(index_), this);
+    OnInitDialog();
+}
+
+void CWizardPage::OnInitDialog()
+{
+    const QString key = QString::fromLatin1(navigation::backgroundKey(index_));
+    if (!key.isEmpty())
+        showBackground(key);
+}
+
+bool CWizardPage::showBackground(const QString& key)
+{
+    return setBackgroundFile(app().imagePath(QStringLiteral("OSTBACKGROUND"), key));
+}
+
+void CWizardPage::setVisible(bool visible)
+{
+    const bool wasShown = !isHidden();
+    CSkinDialog::setVisible(visible);
+    if (visible == wasShown)
+        return;
+    if (visible)
+        onShown();
+    else
+        onHidden();
+}

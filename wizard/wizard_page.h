@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "controls/skin_dialog.h"
+
+class CWizardApp;
+class CWizardDlg;
+
+// One page of the frame: a skinned dialog built from template 129 + index inside the page
+// container. Next, Back and jumps ask it where to go and tell it when it is entered.
+class CWizardPage : public CSkinDialog {
+    Q_OBJECT
+public:
+    CWizardPage(CWizardDlg& frame, int index);
+
+    // Loads the template and runs the page's own initialisation.
+    void create();
+
+    int index() const { return index_; }
+    CWizardDlg& frame() const { return frame_; }
+    CWizardApp& app() const;
+
+    void setVisible(bool visible) override;
+
+protected:
+    // Dialog initialisation; the default shows the page's background picture.
+    virtual void OnInitDialog();
+    // The page itself was shown or hidden (not its window's ancestors).
+    virtual void onShown() {}
+    virtual void onHidden() {}
+
+    bool showBackground(const QString& key);
+
+private:
+    CWizardDlg& frame_;
+    int index_;
+};
