@@ -49,6 +49,12 @@ TEST(AdapterInspector, DiscoveryKeepsPresentWorkingAdaptersByBusRules)
                              adapter("{HIDDEN}", {{"hidden", true}, {"hardwareId", "VEN_8086&DEV_1229"}}),
                              adapter("{BLUETOOTH}", {{"bus", "BLUETOOTH"}, {"hardwareId", "BT_PAN"}}),
                              adapter("{GONE}", {{"present", false}, {"hardwareId", "VEN_1106&DEV_3065"}})})}});
+    // The USB adapter's driver reports a medium that the medium check would refuse.
+    m.temp.store().update([](platform::sim::MachineState& state) {
+        for (auto& device : state.devices)
+            if (device.adapter == "{USB-WIRED}")
+                device.medium = platform::kMediumWan;
+    });
     CAdapterInspector inspector(m.system);
     ASSERT_EQ(inspector.DiscoverAdapters(), 1);
     ASSERT_EQ(inspector.presentDevicePaths.size(), inspector.presentAdapterIds.size());
