@@ -46,7 +46,7 @@ std::unique_ptr<System> backendFromEnvironment()
 {
     const char* machine = std::getenv("OSTSETUP_MACHINE");
     if (machine != nullptr && *machine != '\0')
-        return std::make_unique<sim::MachineSystem>(machine);
+        return openMachine(machine);
     return std::make_unique<LiveSystem>();
 }
 
@@ -58,6 +58,11 @@ System& current()
     if (!backend)
         backend = backendFromEnvironment();
     return *backend;
+}
+
+std::unique_ptr<System> openMachine(const std::string& directory)
+{
+    return std::make_unique<sim::MachineSystem>(directory);
 }
 
 std::unique_ptr<System> replaceCurrent(std::unique_ptr<System> system)

@@ -356,6 +356,16 @@ TEST(MachineRestart, RegistrySettingsTakeEffectOnlyAtRestart)
     EXPECT_EQ(xpSystem.registry().readValue(RegistryRoot::LocalMachine, key, "NameServer").value.asText(), "10.0.0.1,10.0.0.2");
 }
 
+TEST(Backend, AProgramOptionCanChooseTheMachine)
+{
+    TempMachine machine(profile("vista"));
+    const int code = inChild([&] {
+        platform::replaceCurrent(platform::openMachine(machine.directory().string()));
+        return platform::current().osVersion().major == 6 && platform::current().adapters()->size() == 2 ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 TEST(Backend, AMachineThatCannotBeReadNeverFallsBackToThisPc)
 {
     const int code = inChild([] {

@@ -61,4 +61,7 @@ System& current();
 // Replaces the backend for the rest of the process (tests, alternative hosts). Returns the old one.
 std::unique_ptr<System> replaceCurrent(std::unique_ptr<System> system);
 
+// The simulated PC kept in a machine directory, as a backend (what OSTSETUP_MACHINE selects).
+std::unique_ptr<System> openMachine(const std::string& directory);
+
 }  // namespace platform
