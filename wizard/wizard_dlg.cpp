@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "control_id.h"
@@ -308,6 +309,12 @@ void CWizardDlg::onLanguageTimer()
     form_->hide();
     app_.switchLanguage(languageCode_);
     createPages();
+    // The frame stays, but its label speaks the new language as the new module words it.
+    if (auto* label = findControl<QLabel>(form_, kLanguageLabel)) {
+        std::unique_ptr<QWidget> words(app_.loadTemplate(102, nullptr));
+        if (auto* worded = findControl<QLabel>(words.get(), kLanguageLabel))
+            label->setText(worded->text());
+    }
     // The start page is shown again, so Close keeps the start page's faces.
     loadButtonFaces(shownIndex() == 0);
     form_->show();

@@ -75,7 +75,8 @@ void CShadedProgressCtrl::paintInto(QPainter& painter) const
     // three shadows toward both edges.
     const std::array<Shade, 8> fromEdge{DeepShadow, MidShadow, Shadow, Dark2, Dark1, Bar, Light1, Light2};
     const int thickness = vertical ? fill.width() : fill.height();
-    const int bands = std::min<int>(static_cast<int>(fromEdge.size()), thickness / 2);
+    // The middle line or two keep the lightest shade whatever the thickness.
+    const int bands = std::min<int>(static_cast<int>(fromEdge.size()), (thickness - 1) / 2);
     for (int i = 0; i < bands; ++i) {
         painter.setPen(pens_[fromEdge[static_cast<std::size_t>(i)]]);
         if (vertical) {

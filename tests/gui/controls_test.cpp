@@ -1,0 +1,281 @@
+#include <QEnterEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "controls/ip_address_ctrl.h"
+#include "controls/shaded_progress_ctrl.h"
+#include "controls/sk_hyper.h"
+#include "controls/skin_button.h"
+#include "controls/skin_dialog.h"
+#include "controls/skin_image.h"
+#include "controls/skin_label.h"
+#include "wizard_fixture.h"
+
+namespace {
+
+// Small pictures made by the test, in the formats the controls read.
+class Pictures {
+public:
+    QString write(const QString& name, const QImage& image)
+    {
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return path;
+    }
+    static QImage filled(QSize size, QColor colour)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(SkinImage, TilesFromTheTopLeftCorner)
+{
+    Pictures pictures;
+    QImage tile(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            tile.setPixel(x, y, qRgb(x * 80, y * 120, 7));
+    for (const char* format : {"bmp", "png"}) {
+        CSkinImage image;
+        ASSERT_EQ(image.loadFile(pictures.write(QStringLiteral("tile.") + QString::fromLatin1(format), tile)), 1) << format;
+        QImage canvas(10, 5, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        QPainter painter(&canvas);
+        EXPECT_EQ(image.paint(painter, canvas.rect()), 1);
+        painter.end();
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(canvas.pixel(x, y), tile.pixel(x % 3, y % 2)) << format << " at " << x << "," << y;
+    }
+    QImage photo = Pictures::filled({4, 4}, QColor(200, 40, 40));
+    CSkinImage jpeg;
+    EXPECT_EQ(jpeg.loadFile(pictures.write(QStringLiteral("photo.jpg"), photo)), 1);
+    EXPECT_EQ(jpeg.width(), 4);
+
+    // GIF is read only: a one-pixel red picture written by hand.
+    QTemporaryDir dir;
+    QFile gif(dir.filePath(QStringLiteral("red.gif")));
+    ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+    gif.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAP8AAAAAACwAAAAAAQABAAACAkQBADs="));
+    gif.close();
+    CSkinImage red;
+    ASSERT_EQ(red.loadFile(gif.fileName()), 1);
+    EXPECT_EQ(red.pixmap().toImage().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+
+    CSkinImage missing;
+    EXPECT_EQ(missing.loadFile(QStringLiteral("/nonexistent/START.png")), 0);
+    EXPECT_EQ(missing.loadFile(dir.path() + QLatin1Char('/')), 0);  // a missing key names the folder only
+    QImage canvas(4, 4, QImage::Format_RGB32);
+    QPainter painter(&canvas);
+    EXPECT_EQ(missing.paint(painter, canvas.rect()), 0);
+}
+
+TEST(SkinDialog, MissingBackgroundKeepsTheStandardLook)
+{
+    CSkinDialog dialog;
+    dialog.resize(40, 30);
+    EXPECT_FALSE(dialog.setBackgroundFile(QStringLiteral("/tmp/no-such-folder/")));
+    const QImage shown = dialog.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(20, 15)), dialog.palette().color(QPalette::Window));
+}
+
+TEST(SkinButton, HighlightedFaceForHoverPressedAndDisabled)
+{
+    Pictures pictures;
+    const QString normal = pictures.write(QStringLiteral("n.png"), Pictures::filled({20, 10}, Qt::blue));
+    const QString high = pictures.write(QStringLiteral("h.png"), Pictures::filled({20, 10}, Qt::yellow));
+    CSkinButton button;
+    button.resize(20, 10);
+    button.setFacePair(normal, high);
+    button.show();
+    auto colourAt = [&] { return QColor(button.grab().toImage().pixel(10, 5)); };
+
+    EXPECT_EQ(button.currentFace(), CSkinButton::Normal);
+    EXPECT_EQ(colourAt(), QColor(Qt::blue));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&button, &enter);
+    EXPECT_TRUE(button.mouseOver());
+    EXPECT_EQ(button.currentFace(), CSkinButton::Hover);
+    EXPECT_EQ(colourAt(), QColor(Qt::yellow));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&button, &leave);
+    EXPECT_EQ(colourAt(), QColor(Qt::blue));
+
+    button.setDown(true);
+    EXPECT_EQ(button.currentFace(), CSkinButton::Pressed);
+    EXPECT_EQ(colourAt(), QColor(Qt::yellow));
+    button.setDown(false);
+    button.setEnabled(false);
+    EXPECT_EQ(button.currentFace(), CSkinButton::Disabled);
+    EXPECT_EQ(colourAt(), QColor(Qt::yellow));
+    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+
+    CSkinButton bare;  // no faces at all: the button colour
+    bare.resize(20, 10);
+    EXPECT_EQ(bare.currentFace(), CSkinButton::FaceCount);
+    EXPECT_EQ(QColor(bare.grab().toImage().pixel(10, 5)), bare.palette().color(QPalette::Button));
+}
+
+TEST(SkinButton, CheckAndRadioKindsShowThePressedFaceWhileChecked)
+{
+    Pictures pictures;
+    const QString normal = pictures.write(QStringLiteral("n.png"), Pictures::filled({16, 16}, Qt::gray));
+    const QString pressed = pictures.write(QStringLiteral("p.png"), Pictures::filled({16, 16}, Qt::green));
+    QWidget parent;
+    CSkinButton first(&parent), second(&parent);
+    for (auto* radio : {&first, &second}) {
+        radio->setCheckable(true);
+        radio->setAutoExclusive(true);
+        radio->setFaces(normal, pressed, QString(), QString(), QString(), QString());
+    }
+    first.click();
+    EXPECT_TRUE(first.isChecked());
+    EXPECT_EQ(first.currentFace(), CSkinButton::Pressed);
+    second.click();
+    EXPECT_FALSE(first.isChecked());
+    EXPECT_EQ(first.currentFace(), CSkinButton::Normal);
+    second.click();  // a radio stays checked
+    EXPECT_TRUE(second.isChecked());
+}
+
+TEST(SkinButton, ShapeCutsAwayWhitePixelsAndSizesTheButton)
+{
+    QImage shape = Pictures::filled({6, 4}, Qt::white);
+    shape.setPixel(1, 0, qRgb(0, 0, 0));
+    shape.setPixel(2, 0, qRgb(254, 255, 255));
+    shape.setPixel(5, 3, qRgb(10, 10, 10));
+    const QRegion region = CSkinButton::shapeRegion(shape);
+    EXPECT_TRUE(region.contains(QPoint(1, 0)));
+    EXPECT_TRUE(region.contains(QPoint(2, 0)));
+    EXPECT_TRUE(region.contains(QPoint(5, 3)));
+    EXPECT_FALSE(region.contains(QPoint(0, 0)));
+    EXPECT_FALSE(region.contains(QPoint(3, 0)));
+    EXPECT_FALSE(region.contains(QPoint(4, 2)));
+
+    Pictures pictures;
+    CSkinButton button;
+    button.resize(50, 50);
+    button.setFaces(QString(), QString(), QString(), QString(), QString(), pictures.write(QStringLiteral("shape.bmp"), shape));
+    EXPECT_EQ(button.size(), QSize(6, 4));
+    EXPECT_FALSE(button.mask().isEmpty());
+}
+
+TEST(SkinLabel, TransparentUnlessGivenABackColour)
+{
+    Pictures pictures;
+    CSkinDialog dialog;
+    dialog.resize(60, 30);
+    ASSERT_TRUE(dialog.setBackgroundFile(pictures.write(QStringLiteral("bg.png"), Pictures::filled({8, 8}, QColor(10, 200, 30)))));
+    auto* label = new CSkinLabel(&dialog);
+    label->setGeometry(0, 0, 60, 30);
+    label->setTextColour(QColor(142, 169, 58));
+    label->setText(QStringLiteral("."));
+    EXPECT_EQ(QColor(dialog.grab().toImage().pixel(50, 25)), QColor(10, 200, 30));
+    label->setBackColour(qRgb(0, 0, 200));
+    EXPECT_EQ(QColor(dialog.grab().toImage().pixel(50, 25)), QColor(0, 0, 200));
+}
+
+TEST(SKHyper, ClickOrAnyKeyOpensTheAddress)
+{
+    SimulatedPc pc(profile("xp"));
+    CSKHyper link;
+    link.setText(QStringLiteral("Support"));
+    link.setAddress(QStringLiteral("https://www.tarvex.example/"));
+    link.show();
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), QColor(15, 104, 151));
+    QTest::mouseClick(&link, Qt::LeftButton);
+    QTest::keyClick(&link, Qt::Key_X);
+    QTest::keyClick(&link, Qt::Key_Return);
+    EXPECT_EQ(pc.commands("open"), std::vector<std::string>(3, "https://www.tarvex.example/"));
+}
+
+TEST(ShadedProgress, FillAtLowerAndUpperAndInBetween)
+{
+    CShadedProgressCtrl bar;
+    bar.resize(100, 16);
+    bar.setRange(20, 70);
+    bar.SetBarColor(QColor(0, 122, 173));
+    const QColor face = bar.palette().color(QPalette::Button);
+
+    bar.setValue(20);
+    QImage image = bar.render();
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(QColor(image.pixel(x, y)), face) << x << "," << y;
+
+    bar.setValue(70);
+    image = bar.render();
+    for (int x = 0; x < 100; ++x)
+        ASSERT_NE(QColor(image.pixel(x, 8)), face) << x;
+    EXPECT_EQ(image.pixel(50, 8), bar.light3().rgb());  // the middle is the lightest shade
+    EXPECT_EQ(image.pixel(50, 0), bar.penColour(CShadedProgressCtrl::DeepShadow).rgb());  // the edges the darkest
+    EXPECT_EQ(image.pixel(50, 15), bar.penColour(CShadedProgressCtrl::DeepShadow).rgb());
+
+    bar.setValue(45);  // half way: 50 pixels
+    image = bar.render();
+    EXPECT_NE(QColor(image.pixel(49, 8)), face);
+    EXPECT_EQ(QColor(image.pixel(50, 8)), face);
+
+    EXPECT_EQ(bar.light3(), QColor(63, 185, 236));
+    EXPECT_EQ(bar.penColour(CShadedProgressCtrl::Light1), QColor(21, 143, 194));
+    EXPECT_EQ(bar.penColour(CShadedProgressCtrl::Dark2), QColor(0, 80, 131));
+    bar.SetBarColor(QColor(250, 0, 0));
+    EXPECT_EQ(bar.light3(), QColor(250, 63, 63));
+}
+
+TEST(ShadedProgress, VerticalBarsFillFromTheBottom)
+{
+    CShadedProgressCtrl bar;
+    bar.setOrientation(Qt::Vertical);
+    bar.resize(16, 100);
+    bar.setRange(0, 100);
+    bar.SetBarColor(QColor(0, 122, 173));
+    const QColor face = bar.palette().color(QPalette::Button);
+    bar.setValue(30);
+    QImage image = bar.render();
+    EXPECT_EQ(QColor(image.pixel(8, 69)), face);
+    EXPECT_NE(QColor(image.pixel(8, 70)), face);
+    bar.setValue(3);  // shorter than 4 pixels: a plain bar in the bar colour
+    image = bar.render();
+    EXPECT_EQ(QColor(image.pixel(8, 98)), QColor(0, 122, 173));
+    EXPECT_EQ(QColor(image.pixel(8, 96)), face);
+}
+
+TEST(IPAddressCtrl, CorrectsToTheNearestLimitAfterAnnouncingTheTypedValue)
+{
+    CIPAddressCtrl control;
+    control.setFieldRange(0, 1, 223);
+    control.show();
+    std::vector<std::pair<int, int>> announced;
+    QObject::connect(&control, &CIPAddressCtrl::fieldChanged, [&](int field, int value) { announced.emplace_back(field, value); });
+
+    QTest::keyClicks(control.field(0), QStringLiteral("250"));
+    EXPECT_EQ(announced.back(), std::make_pair(0, 250));
+    EXPECT_EQ(control.field(0)->text(), QStringLiteral("250"));  // shown as typed first
+    ASSERT_TRUE(waitUntil([&] { return control.field(0)->text() == QStringLiteral("223"); }, 2000));
+
+    control.field(0)->clear();
+    QTest::keyClicks(control.field(0), QStringLiteral("0"));
+    ASSERT_TRUE(waitUntil([&] { return control.field(0)->text() == QStringLiteral("1"); }, 2000));
+
+    QTest::keyClicks(control.field(1), QStringLiteral("300"));
+    ASSERT_TRUE(waitUntil([&] { return control.field(1)->text() == QStringLiteral("255"); }, 2000));
+    EXPECT_EQ(control.filledFieldCount(), 2);
+    EXPECT_EQ(control.address(), QStringLiteral("1.255.0.0"));
+
+    control.setAddress(QStringLiteral("192.168.1.1"));
+    EXPECT_EQ(control.filledFieldCount(), 4);
+    EXPECT_EQ(control.address(), QStringLiteral("192.168.1.1"));
+    control.clear();
+    EXPECT_TRUE(control.isBlank());
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+
+#include "control_id.h"
+#include "controls/skin_button.h"
+#include "page_pictures.h"
+#include "pages/start_page.h"
+#include "wizard_fixture.h"
+#include "wizard_page.h"
+
+namespace {
+
+// A page whose leave operations answer what the test says and count their calls.
+class ProbePage : public CWizardPage {
+public:
+    ProbePage(CWizardDlg& frame, int index, int answer) : CWizardPage(frame, index), answer_(answer) {}
+    int OnLeaveNext() override
+    {
+        ++leaveNextCalls;
+        return answer_;
+    }
+    void OnEnterForward() override { ++enterForwardCalls; }
+    int leaveNextCalls = 0;
+    int enterForwardCalls = 0;
+
+private:
+    int answer_;
+};
+
+struct Buttons {
+    bool quickInstall, next, back, close, bigExit, languageList;
+};
+
+void expectButtons(CWizardDlg& frame, const Buttons& expected, const char* where)
+{
+    EXPECT_EQ(frame.button(CWizardDlg::kQuickInstall)->isVisible(), expected.quickInstall) << where;
+    EXPECT_EQ(frame.button(CWizardDlg::kNext)->isVisible(), expected.next) << where;
+    EXPECT_EQ(frame.button(CWizardDlg::kBack)->isVisible(), expected.back) << where;
+    EXPECT_EQ(frame.button(CWizardDlg::kClose)->isVisible(), expected.close) << where;
+    EXPECT_EQ(frame.button(CWizardDlg::kBigExit)->isVisible(), expected.bigExit) << where;
+    EXPECT_EQ(frame.languageList()->isVisible(), expected.languageList) << where;
+}
+
+constexpr Buttons kStartButtons{true, false, false, true, false, true};
+constexpr Buttons kInnerButtons{false, true, true, true, false, false};
+constexpr Buttons kFinishButtons{false, false, false, false, true, false};
+
+TEST(Frame, MainRoadThroughTheIntroductionAndBack)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tarvex Ostrel"));
+    EXPECT_EQ(frame.shownIndex(), 0);
+    expectButtons(frame, kStartButtons, "start page");
+
+    frame.back();  // nothing before the start page
+    EXPECT_EQ(frame.shownIndex(), 0);
+
+    frame.button(CWizardDlg::kQuickInstall)->click();
+    EXPECT_EQ(frame.shownIndex(), 1);
+    EXPECT_TRUE(frame.page(1)->isVisible());
+    EXPECT_FALSE(frame.page(0)->isVisible());
+    expectButtons(frame, kInnerButtons, "page 1");
+
+    const int road[] = {2, 3, 7};  // Next on 3 skips the pages that are never reached by the buttons
+    for (int expected : road) {
+        frame.button(CWizardDlg::kNext)->click();
+        EXPECT_EQ(frame.shownIndex(), expected);
+    }
+    for (int expected : {3, 2, 1, 0}) {
+        frame.button(CWizardDlg::kBack)->click();
+        EXPECT_EQ(frame.shownIndex(), expected);
+    }
+    expectButtons(frame, kStartButtons, "back on the start page");
+    for (int i = 1; i < 20; ++i)
+        EXPECT_FALSE(frame.page(i)->isVisible()) << i;
+}
+
+TEST(Frame, FinishPageShowsOnlyTheBigExitAndNextDoesNothing)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    frame.jumpTo(19);
+    EXPECT_EQ(frame.shownIndex(), 19);
+    expectButtons(frame, kFinishButtons, "finish page");
+    frame.next();
+    EXPECT_EQ(frame.shownIndex(), 19);
+    frame.back();
+    EXPECT_EQ(frame.shownIndex(), 18);
+    expectButtons(frame, kInnerButtons, "page 18");
+
+    frame.jumpTo(19);
+    frame.button(CWizardDlg::kBigExit)->click();
+    EXPECT_EQ(frame.result(), QDialog::Accepted);
+    const auto opened = run.pc.commands("open");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://www.tarvex.example/support/trx-510");
+}
+
+TEST(Frame, TransitionsOfThePagesStillToCome)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    struct Case {
+        int page;
+        const char* groups;
+        int next;
+        int back;
+    };
+    const Case cases[] = {
+        {6, "12", 17, 16}, {8, "", 9, 7}, {10, "", 13, 9}, {11, "1,12", 16, 9}, {12, "1", 17, 9},
+        {14, "", 17, 9}, {16, "", 6, 9}, {17, "", 18, 16}, {18, "12", 19, 6}, {18, "1", 19, 9},
+    };
+    for (const auto& c : cases) {
+        run.app->wizardSettings.deviceGroups = QString::fromLatin1(c.groups);
+        frame.jumpTo(c.page);
+        frame.next();
+        EXPECT_EQ(frame.shownIndex(), c.next) << "Next from " << c.page;
+        frame.jumpTo(c.page);
+        frame.back();
+        EXPECT_EQ(frame.shownIndex(), c.back) << "Back from " << c.page;
+    }
+}
+
+TEST(Frame, PageThatRefusesToBeLeftStaysShown)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    auto* probe = new ProbePage(frame, 11, -2);
+    frame.setPage(11, probe);
+    frame.jumpTo(11);
+    ASSERT_EQ(frame.shownIndex(), 11);
+    EXPECT_EQ(probe->enterForwardCalls, 1);
+    EXPECT_TRUE(probe->hasFocus());
+
+    frame.button(CWizardDlg::kNext)->click();
+    frame.jumpTo(3);  // a jump asks too
+    EXPECT_EQ(probe->leaveNextCalls, 2);
+    EXPECT_EQ(frame.shownIndex(), 11);
+    EXPECT_TRUE(probe->isVisible());
+    EXPECT_TRUE(probe->hasFocus());
+    EXPECT_FALSE(frame.page(12)->isVisible());
+    EXPECT_FALSE(frame.page(3)->isVisible());
+}
+
+TEST(Frame, WanTypeListJumpsWithoutAskingThePage)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    auto* pptp = new ProbePage(frame, 13, -2);
+    frame.setPage(13, pptp);
+    frame.jumpTo(13);
+    frame.wanTypeList()->show();
+
+    emit frame.wanTypeList()->activated(1);  // "L2TP"
+    EXPECT_EQ(frame.shownIndex(), 14);
+    EXPECT_EQ(pptp->leaveNextCalls, 0);
+    EXPECT_EQ(run.app->wizardSettings.wanType, 6);
+    EXPECT_TRUE(frame.wanTypeList()->isVisible());
+
+    emit frame.wanTypeList()->activated(2);
+    EXPECT_EQ(frame.shownIndex(), 15);
+    EXPECT_EQ(run.app->wizardSettings.wanType, 7);
+    emit frame.wanTypeList()->activated(0);
+    EXPECT_EQ(frame.shownIndex(), 13);
+    EXPECT_EQ(run.app->wizardSettings.wanType, 5);
+
+    frame.jumpTo(3);  // afterwards the page is asked again
+    EXPECT_EQ(pptp->leaveNextCalls, 1);
+    EXPECT_EQ(frame.shownIndex(), 13);
+}
+
+TEST(Frame, LockButtonsDisablesNextBackAndClose)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open({"/page2"});
+    frame.lockButtons(1);
+    for (int id : {CWizardDlg::kNext, CWizardDlg::kBack, CWizardDlg::kClose})
+        EXPECT_FALSE(frame.button(id)->isEnabled()) << id;
+    frame.button(CWizardDlg::kNext)->click();
+    EXPECT_EQ(frame.shownIndex(), 1);
+    frame.lockButtons(0);
+    for (int id : {CWizardDlg::kNext, CWizardDlg::kBack, CWizardDlg::kClose})
+        EXPECT_TRUE(frame.button(id)->isEnabled()) << id;
+}
+
+TEST(Frame, CommandLineOpensTheNamedPage)
+{
+    struct Case {
+        const char* argument;
+        int index;
+    };
+    for (const auto& c : {Case{"/page9", 8}, Case{"/page1", 0}, Case{"/page20", 19}, Case{"/page21", 0}, Case{"/pagex", 0}}) {
+        WizardRun run;
+        CWizardDlg& frame = run.open({QString::fromLatin1(c.argument)});
+        EXPECT_EQ(frame.shownIndex(), c.index) << c.argument;
+        EXPECT_TRUE(frame.page(c.index)->isVisible()) << c.argument;
+        if (c.index == 8)
+            expectButtons(frame, kInnerButtons, c.argument);
+        if (c.index == 0)
+            expectButtons(frame, kStartButtons, c.argument);
+    }
+}
+
+TEST(Frame, StartPageLinks)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    auto* start = static_cast<CStartPage*>(frame.page(0));
+    const QString program = QString::fromStdString(run.program.directory().string());
+    findControl<CSkinButton>(start, CStartPage::kManual)->click();
+    findControl<CSkinButton>(start, CStartPage::kQuickGuide)->click();
+    findControl<CSkinButton>(start, CStartPage::kReader)->click();
+    findControl<CSkinButton>(start, CStartPage::kSupport)->click();
+    EXPECT_EQ(run.pc.commands("open"),
+              (std::vector<std::string>{(program + "/Manual/TRX-510_Manual_en.pdf").toStdString(),
+                                        (program + "/QIG/TRX-510_QIG_en.pdf").toStdString(),
+                                        (program + "/Acrobat/AdbeRdr60_enu_full.exe").toStdString(),
+                                        "https://www.tarvex.example/support/trx-510"}));
+    EXPECT_EQ(frame.shownIndex(), 0);
+}
+
+TEST(Frame, LinkLookupFallsBackPerKeyAndWithoutTheFile)
+{
+    WizardRun run(xpWith({{"language", 1036}}));
+    {
+        std::ofstream mls(run.program.directory() / "Resource" / "ostsetup.MLS");
+        mls << "[FR]\nMLink=Manual\\TRX-510_Manuel_fr.pdf\n[US]\nQLink=QIG\\elsewhere.pdf\n";
+    }
+    CWizardDlg& frame = run.open();
+    // The frame starts with the English code, as the list shows English; French comes from the list.
+    EXPECT_EQ(frame.languageCode(), QStringLiteral("US"));
+    auto* start = static_cast<CStartPage*>(frame.page(0));
+    EXPECT_EQ(start->linkTarget(CStartPage::kQuickGuide), QStringLiteral("QIG\\elsewhere.pdf"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manual_en.pdf"));
+
+    frame.languageList()->setCurrentIndex(6);  // French: no folder, so the texts stay English
+    ASSERT_TRUE(waitUntil([&] { return !frame.languageChangeRunning(); }, 20000));
+    EXPECT_EQ(frame.languageCode(), QStringLiteral("FR"));
+    start = static_cast<CStartPage*>(frame.page(0));
+    EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manuel_fr.pdf"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kQuickGuide), QStringLiteral("QIG\\TRX-510_QIG_en.pdf"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kReader), QStringLiteral("Acrobat\\AdbeRdr60_enu_full.exe"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kSupport), QStringLiteral("https://www.tarvex.example/support/trx-510"));
+
+    run.program.remove("Resource/ostsetup.MLS");
+    QString value = QStringLiteral("kept");
+    EXPECT_FALSE(frame.linkLookup(QStringLiteral("MLink"), value));
+    EXPECT_EQ(value, QStringLiteral("kept"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manual_en.pdf"));
+}
+
+// Selecting German shows the loading box, which fills and closes; the frame comes back on the
+// start page with the German folder's texts, pictures and templates. Pictures of every page in
+// both languages go to the build folder.
+TEST(Frame, LanguageSwitchEndToEnd)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    const QString pictures = QStringLiteral(OSTSETUP_SCREENSHOT_DIR);
+    EXPECT_EQ(writePagePictures(frame, pictures, QStringLiteral("US")).size(), 20);
+    const auto englishStart = frame.page(0)->grab().toImage();
+
+    frame.jumpTo(0);
+    frame.languageList()->setCurrentIndex(7);
+    ASSERT_TRUE(frame.languageChangeRunning());
+    QPointer<CNoticeDlg> box = frame.loadingBox();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->mode(), CNoticeDlg::Loading);
+    int lastProgress = 0;
+    QString lastTitle;
+    QObject::connect(box, &QDialog::finished, [&] {
+        lastProgress = box->progress();
+        lastTitle = box->windowTitle();
+    });
+    frame.languageList()->setCurrentIndex(3);  // ignored while a change runs
+    ASSERT_TRUE(waitUntil([&] { return box.isNull(); }, 20000));
+    EXPECT_EQ(lastProgress, 100);
+    EXPECT_EQ(lastTitle, QStringLiteral("Tarvex Ostrel Loading 100 %"));
+    EXPECT_FALSE(frame.languageChangeRunning());
+
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.shownIndex(), 0);
+    expectButtons(frame, kStartButtons, "German start page");
+    EXPECT_EQ(frame.languageList()->currentIndex(), 7);
+    EXPECT_EQ(frame.languageCode(), QStringLiteral("DE"));
+    EXPECT_TRUE(run.app->languageDirectory.endsWith(QStringLiteral("Resource/DE")));
+    EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Kennwort:"));
+    EXPECT_TRUE(run.app->usesLanguageModule());
+    EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Sprache :"));
+    EXPECT_NE(frame.page(0)->grab().toImage(), englishStart);
+    EXPECT_EQ(writePagePictures(frame, pictures, QStringLiteral("DE")).size(), 20);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <QLabel>
+#include <QProcess>
+
+#include "control_id.h"
+#include "single_instance_lock.h"
+#include "wizard_fixture.h"
+#include "wizard_page.h"
+
+namespace {
+
+std::vector<std::string> allowedPrograms(const SimulatedPc& pc)
+{
+    std::vector<std::string> programs;
+    for (const auto& allowed : pc.state().allowedPrograms)
+        programs.push_back(allowed.program + " " + allowed.name);
+    std::sort(programs.begin(), programs.end());
+    return programs;
+}
+
+TEST(StartUp, FirewallExceptionsWhileTheServiceRuns)
+{
+    WizardRun run;
+    run.open();
+    const std::string program = (run.program.directory() / "ostsetup").string();
+    const std::string library = (run.program.directory() / "libvexo.so.1").string();
+    EXPECT_EQ(run.pc.commands(), (std::vector<std::string>{
+                                     "netsh firewall add allowedprogram \"" + program + "\" OSTWizard Enable",
+                                     "netsh firewall add allowedprogram \"" + library + "\" OSTlibrary Enable"}));
+    // The commands are not waited for; the machine's netsh carries them out.
+    const std::vector<std::string> both{library + " OSTlibrary", program + " OSTWizard"};
+    EXPECT_TRUE(waitUntil([&] { return allowedPrograms(run.pc) == both; }));
+
+    run.close();
+    const auto commands = run.pc.commands();
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[2], "net start SharedAccess");
+    EXPECT_EQ(commands[3], "netsh firewall delete allowedprogram \"" + program + "\"");
+    EXPECT_EQ(commands[4], "netsh firewall delete allowedprogram \"" + library + "\"");
+    EXPECT_TRUE(waitUntil([&] { return allowedPrograms(run.pc).empty(); }));
+}
+
+TEST(StartUp, FirewallUntouchedWithoutARunningService)
+{
+    for (const auto& machine : {xpWith({{"firewall", "stopped"}}), xpWith({{"firewall", "none"}}), profile("2000")}) {
+        WizardRun run(machine);
+        run.open();
+        run.close();
+        EXPECT_TRUE(run.pc.commands().empty()) << machine.dump();
+        EXPECT_TRUE(run.pc.state().allowedPrograms.empty());
+    }
+}
+
+TEST(StartUp, VistaUsesItsOwnFirewallService)
+{
+    WizardRun run(profile("vista"));
+    run.open();
+    run.close();
+    const auto commands = run.pc.commands();
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[2], "net start MpsSvc");
+}
+
+TEST(StartUp, Windows98IsRefusedWithItsMessage)
+{
+    WizardRun run(profile("98"));
+    EXPECT_EQ(run.start(), CWizardApp::StartUp::Refused);
+    EXPECT_EQ(run.messages, QStringList{QStringLiteral("The program didn't support this Operation System!")});
+    EXPECT_TRUE(run.pc.log().empty());
+}
+
+// A second copy on the same PC ends at once, shows nothing and changes nothing.
+TEST(StartUp, SecondInstanceEndsSilently)
+{
+    WizardRun run;
+    run.open();
+    const auto before = run.pc.log().size();
+
+    QProcess second;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OSTSETUP_MACHINE"), QString::fromStdString(run.pc.directory().string()));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(OSTSETUP_PROGRAM), {QStringLiteral("/page3")});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(run.pc.log().size(), before);
+
+    run.close();  // the lock goes with the first copy
+    SingleInstanceLock lock(QString::fromLatin1(CWizardApp::kTitle));
+    EXPECT_TRUE(lock.acquire());
+}
+
+TEST(StartUp, SystemLanguagePicksTheFolder)
+{
+    struct Case {
+        int language;
+        const char* folder;
+        const char* passwordLabel;
+    };
+    for (const auto& c : {Case{1031, "DE", "Kennwort:"}, Case{1041, "US", "Password:"}, Case{1036, "US", "Password:"}}) {
+        WizardRun run(xpWith({{"language", c.language}}));
+        ASSERT_EQ(run.start(), CWizardApp::StartUp::Run);
+        EXPECT_TRUE(run.app->languageDirectory.endsWith(QStringLiteral("Resource/") + QString::fromLatin1(c.folder)))
+            << c.language << " " << run.app->languageDirectory.toStdString();
+        EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QString::fromUtf8(c.passwordLabel)) << c.language;
+    }
+}
+
+TEST(StartUp, GermanFolderWithoutLanguageModuleKeepsEnglishTemplates)
+{
+    WizardRun run(xpWith({{"language", 1031}}));
+    run.program.remove("Resource/DE/Lang.dll");
+    CWizardDlg& frame = run.open();
+    EXPECT_FALSE(run.app->languageModuleLoaded());
+    EXPECT_EQ(run.app->languageIndex, 0);
+    EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Kennwort:"));
+    EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Language :"));
+    // Pictures come from the German folder all the same.
+    EXPECT_TRUE(run.app->imagePath(QStringLiteral("OSTBACKGROUND"), QStringLiteral("START")).contains(QStringLiteral("/DE/")));
+}
+
+TEST(StartUp, LanguageModuleWithoutSettingsFileTakesTextsFromEnglish)
+{
+    WizardRun run(xpWith({{"language", 1031}}));
+    run.program.remove("Resource/DE/VIVEVI.DAT");
+    CWizardDlg& frame = run.open();
+    EXPECT_TRUE(run.app->languageDirectory.endsWith(QStringLiteral("Resource/US")));
+    EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Password:"));
+    // At start-up the templates still come from the German module...
+    EXPECT_TRUE(run.app->usesLanguageModule());
+    EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Sprache :"));
+
+    // ...while a switch to that language falls back to the program's own resources.
+    run.app->switchLanguage(QStringLiteral("DE"));
+    EXPECT_FALSE(run.app->usesLanguageModule());
+    EXPECT_EQ(run.app->languageIndex, 0);
+    EXPECT_TRUE(run.app->languageDirectory.endsWith(QStringLiteral("Resource/US")));
+    std::unique_ptr<QWidget> form(run.app->loadTemplate(129, nullptr));
+    EXPECT_EQ(findControl<QLabel>(form.get(), 1055)->text(), QStringLiteral("Language :"));
+}
+
+TEST(StartUp, TextLookupAndStringTable)
+{
+    WizardRun run;
+    ASSERT_EQ(run.start(), CWizardApp::StartUp::Run);
+    QString out;
+    EXPECT_TRUE(run.app->lookup(QStringLiteral("OSTSTRING"), QStringLiteral("IDS_STRING_NO_ADAPTER"), out));
+    EXPECT_TRUE(out.contains(QLatin1Char('\n'))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("\\n")));
+    EXPECT_TRUE(run.app->lookup(QStringLiteral("OSTSTRING"), QStringLiteral("NO_SUCH_KEY"), out));
+    EXPECT_TRUE(out.isEmpty());
+    // A missing picture key names the folder only, and the control stays without it.
+    EXPECT_EQ(run.app->imagePath(QStringLiteral("BUTTON"), QStringLiteral("NO_SUCH_KEY")), run.app->languageDirectory + QLatin1Char('/'));
+
+    EXPECT_EQ(run.app->loadString(1), QStringLiteral("No Ethernet Adapter be found!\nPlease check your network connections."));
+    EXPECT_EQ(run.app->loadString(26), QStringLiteral("The WAN Port didn't connected. Please check your wire is connected correctly."));
+    EXPECT_TRUE(run.app->loadString(27).isEmpty());
+}
+
+TEST(StartUp, EveryKeyOfTheLanguageFoldersIsThere)
+{
+    const char* keys[] = {"IDS_STRING_PASSWD", "IDS_STRING_FORGET_PASSWD", "IDS_STRING_SUPPORT_HTTP",
+                          "IDS_STRING_NO_ADAPTER", "IDS_STRING_CABLE_ERROR", "IDS_STRING_NO_DEVICE"};
+    for (const char* code : {"US", "DE"}) {
+        const CProfileFile file(std::filesystem::path(OSTSETUP_CONTENT_DIR) / "Resource" / code / "VIVEVI.DAT");
+        for (const char* key : keys) {
+            QString value;
+            EXPECT_GT(file.readText(QStringLiteral("OSTSTRING"), QString::fromLatin1(key), {}, value), 0) << code << " " << key;
+        }
+        for (const QString& key : file.keys(QStringLiteral("OSTBACKGROUND")) + file.keys(QStringLiteral("BUTTON"))) {
+            QString name;
+            file.readText(QStringLiteral("OSTBACKGROUND"), key, {}, name);
+            if (name.isEmpty())
+                file.readText(QStringLiteral("BUTTON"), key, {}, name);
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(OSTSETUP_CONTENT_DIR) / "Resource" / code / name.toStdString()))
+                << code << " " << key.toStdString();
+        }
+    }
+}
+
+}  // namespace
