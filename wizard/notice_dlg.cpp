@@ -38,8 +38,10 @@ CNoticeDlg::CNoticeDlg(CWizardApp& app, QWidget* parent) : CSkinDialog(parent), 
         icon->setFaceResources(168, 168, 168, 168, 0, 169);
         icon->setEnabled(false);
     }
-    if (auto* link = findControl<CSkinButton>(form_, kAction))
+    if (auto* link = findControl<CSkinButton>(form_, kAction)) {
         link->setFaceResources(167, 167, 167, 167, 167, 0, 1);
+        link->setTextColor(QColor(15, 104, 151));
+    }
     if (auto* bar = findControl<CShadedProgressCtrl>(form_, kProgress)) {
         bar->setRange(0, 100);
         bar->SetBarColor(QColor(0, 122, 173));

@@ -106,6 +106,10 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
         languageDirectory = resourceDirectory + QStringLiteral("US");
         settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
         stringSection = QStringLiteral("OSTSTRING");
+        languageIndex = 0;
+    } else {
+        // The language list opens on the language whose texts are shown.
+        languageIndex = languageListPosition(languageId);
     }
     return StartUp::Run;
 }

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QThread>
 
 #include "control_id.h"
 #include "controls/sk_tab_ctrl.h"
@@ -265,6 +266,23 @@ bool CWizardDlg::linkLookup(const QString& key, QString& out) const
         return false;
     out = value;
     return true;
+}
+
+CWizardDlg::NoticeAnswer CWizardDlg::notice(const QString& text, int mode)
+{
+    NoticeAnswer answer;
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [&] { answer = notice(text, mode); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    CNoticeDlg box(app_, this);
+    box.setMode(mode);
+    box.setText(text);
+    answer.result = box.exec();
+    answer.enteredText = box.enteredText();
+    answer.actionFlag = box.actionFlag();
+    answer.yesFlag = box.yesFlag();
+    return answer;
 }
 
 void CWizardDlg::onWanTypeSelected(int selection)

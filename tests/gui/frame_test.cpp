@@ -251,6 +251,17 @@ TEST(Frame, LinkLookupFallsBackPerKeyAndWithoutTheFile)
     EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manual_en.pdf"));
 }
 
+TEST(Frame, GermanSystemOpensInGerman)
+{
+    WizardRun run(xpWith({{"language", 1031}}));
+    CWizardDlg& frame = run.open();
+    EXPECT_EQ(frame.languageList()->currentIndex(), 7);
+    EXPECT_EQ(frame.languageCode(), QStringLiteral("DE"));
+    EXPECT_EQ(frame.languageLabel()->property("text").toString(), QStringLiteral("Sprache  :      "));
+    auto* start = static_cast<CStartPage*>(frame.page(0));
+    EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manual_de.pdf"));
+}
+
 // Selecting German shows the loading box, which fills and closes; the frame comes back on the
 // start page with the German folder's texts, pictures and templates. Pictures of every page in
 // both languages go to the build folder.

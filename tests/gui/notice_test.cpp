@@ -1,3 +1,9 @@
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,7 +48,7 @@ TEST_F(NoticeTest, EachModeShowsItsControls)
         {6, {kOk, kCancel}},
     };
     for (const auto& c : cases) {
-        auto box = notice(c.mode);
+        auto box = notice(c.mode, run.app->text(QStringLiteral("IDS_STRING_CABLE_ERROR")));
         for (int id : {kOk, kCancel, kPasswordLabel, kPasswordEdit, kAction, kYes, kNo, kProgress}) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), id) != c.shown.end();
             EXPECT_EQ(box->control(id)->isVisible(), expected) << "mode " << c.mode << " control " << id;
@@ -50,6 +56,8 @@ TEST_F(NoticeTest, EachModeShowsItsControls)
         EXPECT_TRUE(box->control(1007)->isVisible());
         EXPECT_FALSE(box->control(1007)->isEnabled());
         EXPECT_EQ(box->height(), c.mode == 5 ? 110 : 230) << c.mode;
+        QDir().mkpath(QStringLiteral(OSTSETUP_SCREENSHOT_DIR));
+        box->grab().save(QStringLiteral(OSTSETUP_SCREENSHOT_DIR "/notice-mode%1.png").arg(c.mode));
         box->reject();
     }
 }
@@ -127,6 +135,32 @@ TEST_F(NoticeTest, LoadingBoxFillsAndClosesItself)
     EXPECT_EQ(box->progress(), 100);
     EXPECT_EQ(box->result(), QDialog::Rejected);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Tarvex Ostrel Loading 100 %"));
+}
+
+// A worker thread asks the window thread for the notice and gets the user's answer back.
+TEST(Notice, FromAWorkerThread)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    QTimer::singleShot(200, [] {
+        auto* box = qobject_cast<CNoticeDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->thread(), QApplication::instance()->thread());
+        auto* yes = qobject_cast<QPushButton*>(box->control(kYes));
+        ASSERT_TRUE(yes->isVisible());
+        yes->click();
+    });
+    std::atomic<bool> done = false;
+    CWizardDlg::NoticeAnswer answer;
+    std::thread worker([&] {
+        answer = frame.notice(QStringLiteral("Change to DHCP?"), CNoticeDlg::Question);
+        done = true;
+    });
+    const bool answered = waitUntil([&] { return done.load(); });
+    worker.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answer.result, QDialog::Accepted);
+    EXPECT_EQ(answer.yesFlag, 1);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST(StartUp, GermanFolderWithoutLanguageModuleKeepsEnglishTemplates)
     run.program.remove("Resource/DE/Lang.dll");
     CWizardDlg& frame = run.open();
     EXPECT_FALSE(run.app->languageModuleLoaded());
-    EXPECT_EQ(run.app->languageIndex, 0);
+    EXPECT_EQ(frame.languageList()->currentIndex(), 7);  // the texts are German
     EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Kennwort:"));
     EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Language :"));
     // Pictures come from the German folder all the same.
