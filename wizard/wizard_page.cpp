@@ -1,5 +1,7 @@
 #include "wizard_page.h"
 
+#include <QKeyEvent>
+
 #include "navigation_table.h"
 #include "wizard_app.h"
 #include "wizard_dlg.h"
@@ -28,6 +30,8 @@ bool CWizardPage::showBackground(const QString& key)
 {
     return setBackgroundFile(app().imagePath(QStringLiteral("OSTBACKGROUND"), key));
 }
+
+void CWizardPage::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
 
 void CWizardPage::setVisible(bool visible)
 {

@@ -32,6 +32,9 @@ protected:
 
     bool showBackground(const QString& key);
 
+    // Escape and Enter belong to the frame: a page never closes itself as a dialog would.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     CWizardDlg& frame_;
     int index_;

@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 
 #include "control_id.h"
 #include "controls/skin_button.h"
@@ -169,6 +170,16 @@ TEST(Frame, WanTypeListJumpsWithoutAskingThePage)
     frame.jumpTo(3);  // afterwards the page is asked again
     EXPECT_EQ(pptp->leaveNextCalls, 1);
     EXPECT_EQ(frame.shownIndex(), 13);
+}
+
+TEST(Frame, EscapeOnAPageClosesTheFrameNotThePage)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open({"/page2"});
+    QTest::keyClick(frame.page(1), Qt::Key_Escape);
+    EXPECT_FALSE(frame.page(1)->isHidden());
+    EXPECT_EQ(frame.result(), QDialog::Rejected);
+    EXPECT_FALSE(frame.isVisible());
 }
 
 TEST(Frame, LockButtonsDisablesNextBackAndClose)
