@@ -23,8 +23,10 @@ std::unique_ptr<ResourceModule> ResourceModule::load(const QString& file)
     if (!QFileInfo(file).isFile())
         return nullptr;
     const QString mapRoot = QStringLiteral("/module%1").arg(nextModule++);
-    if (!QResource::registerResource(file, mapRoot))
+    if (!QResource::registerResource(file, mapRoot)) {
+        qWarning("%s: not a resource bundle; the program's own resources stay in use", qPrintable(file));
         return nullptr;
+    }
     return std::unique_ptr<ResourceModule>(new ResourceModule(file, mapRoot));
 }
 

@@ -61,7 +61,9 @@ CSkinButton* CWizardDlg::button(int id) const
 {
     if (auto* found = findControl<CSkinButton>(form_, id))
         return found;
-    // A language module without the button still gets a working frame.
+    // A language module's template without the button still gets a working frame.
+    if (auto* made = findChild<CSkinButton*>(controlName(id), Qt::FindDirectChildrenOnly))
+        return made;
     auto* made = new CSkinButton(const_cast<CWizardDlg*>(this));
     made->setObjectName(controlName(id));
     made->hide();

@@ -121,6 +121,16 @@ TEST(StartUp, GermanFolderWithoutLanguageModuleKeepsEnglishTemplates)
     EXPECT_TRUE(run.app->imagePath(QStringLiteral("OSTBACKGROUND"), QStringLiteral("START")).contains(QStringLiteral("/DE/")));
 }
 
+TEST(StartUp, DamagedLanguageModuleLeavesTheProgramsOwnResources)
+{
+    WizardRun run(xpWith({{"language", 1031}}));
+    std::ofstream(run.program.directory() / "Resource" / "DE" / "Lang.dll", std::ios::trunc) << "MZ not a bundle";
+    CWizardDlg& frame = run.open();
+    EXPECT_FALSE(run.app->languageModuleLoaded());
+    EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Language :"));
+    EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Kennwort:"));
+}
+
 TEST(StartUp, LanguageModuleWithoutSettingsFileTakesTextsFromEnglish)
 {
     WizardRun run(xpWith({{"language", 1031}}));
