@@ -312,6 +312,8 @@ TEST(Frame, LanguageSwitchEndToEnd)
     EXPECT_EQ(run.app->text(QStringLiteral("IDS_STRING_PASSWD")), QStringLiteral("Kennwort:"));
     EXPECT_TRUE(run.app->usesLanguageModule());
     EXPECT_EQ(findControl<QLabel>(frame.page(0), 1055)->text(), QStringLiteral("Sprache :"));
+    EXPECT_EQ(frame.languageLabel()->property("text").toString(), QStringLiteral("Sprache  :      "));
+    EXPECT_EQ(run.app->loadString(5), QStringLiteral("Bitte füllen Sie alle Felder aus."));
     EXPECT_NE(frame.page(0)->grab().toImage(), englishStart);
     EXPECT_EQ(writePagePictures(frame, pictures, QStringLiteral("DE")).size(), 20);
 }
