@@ -122,6 +122,17 @@ TEST(SkinButton, HighlightedFaceForHoverPressedAndDisabled)
     bare.resize(20, 10);
     EXPECT_EQ(bare.currentFace(), CSkinButton::FaceCount);
     EXPECT_EQ(QColor(bare.grab().toImage().pixel(10, 5)), bare.palette().color(QPalette::Button));
+    // ...and its caption in a frame, since its words would have been in the picture.
+    bare.resize(120, 30);
+    const QImage blank = bare.grab().toImage();
+    bare.setProperty("caption", QStringLiteral("Next >"));
+    const QImage captioned = bare.grab().toImage();
+    EXPECT_NE(captioned, blank);
+    EXPECT_EQ(captioned.pixel(0, 15), bare.palette().color(QPalette::Dark).rgb());
+    button.setProperty("caption", QStringLiteral("Next >"));  // a button with its picture shows no caption
+    button.setEnabled(true);
+    EXPECT_EQ(colourAt(), QColor(Qt::blue));
+    EXPECT_EQ(QColor(button.grab().toImage().pixel(0, 5)), QColor(Qt::blue));
 }
 
 TEST(SkinButton, CheckAndRadioKindsShowThePressedFaceWhileChecked)

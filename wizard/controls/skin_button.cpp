@@ -136,21 +136,31 @@ void CSkinButton::paintEvent(QPaintEvent* /*event*/)
         }
     }
 
-    if (text().isEmpty())
+    QString words = text();
+    if (face == FaceCount && words.isEmpty()) {
+        // Without its picture a button whose words are in the picture would be invisible: it
+        // shows its caption in a plain frame instead, so the wizard can still be used.
+        words = property("caption").toString();
+        if (!words.isEmpty() && !drawEdge_) {
+            painter.setPen(palette().color(QPalette::Dark));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+    if (words.isEmpty())
         return;
     QRect textRect = rect().adjusted(focusInset_ + 2, 0, -(focusInset_ + 2), 0);
     const int flags = Qt::TextSingleLine | Qt::AlignVCenter | (leftAligned_ ? Qt::AlignLeft : Qt::AlignHCenter);
     if (!isEnabled()) {
         painter.setPen(palette().color(QPalette::Light));
-        painter.drawText(textRect, flags, text());
+        painter.drawText(textRect, flags, words);
         painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(textRect.translated(-1, -1), flags, text());
+        painter.drawText(textRect.translated(-1, -1), flags, words);
         return;
     }
     if (pressed)
         textRect.translate(1, 1);
     painter.setPen(textColor_);
-    painter.drawText(textRect, flags, text());
+    painter.drawText(textRect, flags, words);
 }
 
 void CSkinButton::enterEvent(QEnterEvent* event)
