@@ -57,12 +57,15 @@ TEST(Frame, MainRoadThroughTheIntroductionAndBack)
 
     frame.back();  // nothing before the start page
     EXPECT_EQ(frame.shownIndex(), 0);
+    auto* first = new ProbePage(frame, 1, -1);
+    frame.setPage(1, first);
 
     frame.button(CWizardDlg::kQuickInstall)->click();
     EXPECT_EQ(frame.shownIndex(), 1);
     EXPECT_TRUE(frame.page(1)->isVisible());
     EXPECT_FALSE(frame.page(0)->isVisible());
     expectButtons(frame, kInnerButtons, "page 1");
+    EXPECT_EQ(first->enterForwardCalls, 0);  // Quick Install only shows the page
 
     const int road[] = {2, 3, 7};  // Next on 3 skips the pages that are never reached by the buttons
     for (int expected : road) {
