@@ -52,6 +52,15 @@ TEST(Frame, MainRoadThroughTheIntroductionAndBack)
     WizardRun run;
     CWizardDlg& frame = run.open();
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Tarvex Ostrel"));
+    ASSERT_EQ(frame.languageList()->count(), 18);
+    EXPECT_EQ(frame.languageList()->currentIndex(), 0);
+    EXPECT_EQ(frame.languageList()->itemText(7), QStringLiteral("German"));
+    EXPECT_EQ(frame.languageList()->itemData(7).toInt(), 1031);
+    EXPECT_EQ(frame.languageList()->itemData(16).toInt(), 3082);
+    EXPECT_EQ(frame.wanTypeList()->count(), 3);
+    EXPECT_FALSE(frame.wanTypeList()->isVisible());
+    frame.jumpTo(-1);
+    EXPECT_EQ(frame.shownIndex(), 0);
     EXPECT_EQ(frame.shownIndex(), 0);
     expectButtons(frame, kStartButtons, "start page");
 
