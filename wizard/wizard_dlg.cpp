@@ -326,7 +326,8 @@ void CWizardDlg::onLanguageTimer()
     languageTimer_.stop();
     pauseKeepingWindowsAlive(std::chrono::milliseconds(500));
     // Hiding the frame itself would end its modal run; its contents go instead.
-    form_->hide();
+    QWidget* contents = form_ != nullptr ? form_ : container_;
+    contents->hide();
     app_.switchLanguage(languageCode_);
     createPages();
     // The frame stays, but its label speaks the new language as the new module words it.
@@ -337,7 +338,7 @@ void CWizardDlg::onLanguageTimer()
     }
     // The start page is shown again, so Close keeps the start page's faces.
     loadButtonFaces(shownIndex() == 0);
-    form_->show();
+    contents->show();
     repaint();
     if (loadingBox_) {
         loadingBox_->hurry();
