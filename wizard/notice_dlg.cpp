@@ -173,6 +173,13 @@ void CNoticeDlg::onAction()
     }
 }
 
+void CNoticeDlg::reject()
+{
+    if (mode_ == Loading && progress_ < 100)
+        return;
+    CSkinDialog::reject();
+}
+
 void CNoticeDlg::hurry()
 {
     hurry_ = 1;

@@ -35,6 +35,10 @@ public:
 
     QWidget* control(int id) const;
 
+    // The loading box cannot be closed before it is full: the language change it stands for
+    // would be left half done.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -313,6 +313,7 @@ void CWizardDlg::onLanguageSelected(int position)
     connect(box, &QDialog::finished, this, [this] {
         loadingBoxUp_ = 0;
         changeRunning_ = 0;
+        languageTimer_.stop();
     });
     loadingBox_ = box;
     box->show();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -126,6 +127,9 @@ TEST_F(NoticeTest, LoadingBoxFillsAndClosesItself)
     box->setLoadingFlag(&loadingUp);
     box->show();
     EXPECT_EQ(loadingUp, 1);
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    box->close();
+    EXPECT_TRUE(box->isVisible());  // not before it is full
     ASSERT_TRUE(waitUntil([&] { return box->progress() >= 3; }));
     EXPECT_LT(box->progress(), 90);
     EXPECT_TRUE(box->windowTitle().startsWith(QStringLiteral("Tarvex Ostrel Loading ")));
