@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ipconfig_report.h"
+#include "platform/atomic_file.h"
 #include "sim/command_line.h"
 #include "sim/machine_store.h"
 
@@ -21,21 +22,6 @@ std::string trim(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// Replaces the file whole, so that a reader polling for it never sees half of it.
-bool writeWhole(const std::filesystem::path& path, const std::string& text)
-{
-    const auto temporary = std::filesystem::absolute(path).parent_path() / (".command-" + std::to_string(::getpid()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
 }
 
 }  // namespace
@@ -69,8 +55,8 @@ int main(int argc, char** argv)
         std::cout << report;
         return 0;
     }
-    if (!writeWhole(target, report)) {
-        std::cerr << "command: " << target << " cannot be written\n";
+    if (const auto error = platform::writeFileAtomically(target, report)) {
+        std::cerr << "command: " << target << " cannot be written: " << error.message() << "\n";
         return 1;
     }
     return 0;

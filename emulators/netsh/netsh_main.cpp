@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "netsh_interpreter.h"
+#include "platform/atomic_file.h"
 #include "sim/machine_store.h"
 
 namespace {
@@ -35,25 +36,6 @@ std::optional<std::string> readScript(const std::string& name)
         }
     }
     return std::nullopt;
-}
-
-// Replaces the output file whole, so that a reader polling for it never sees half of it.
-bool writeOutput(const std::filesystem::path& path, const std::string& text)
-{
-    const auto temporary = path.parent_path() / (".netsh-" + std::to_string(::getpid()) + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
 }
 
 int usage()
@@ -115,7 +97,7 @@ int main(int argc, char** argv)
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (fromFile && !run.outputFileName.empty() &&
-        !writeOutput(std::filesystem::absolute(run.outputFileName), run.output)) {
+        platform::writeFileAtomically(std::filesystem::absolute(run.outputFileName), run.output)) {
         std::cerr << "netsh: the output file " << run.outputFileName << " cannot be written\n";
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "attribute_catalogue.h"
+#include "platform/atomic_file.h"
 
 using nlohmann::json;
 
@@ -62,23 +63,9 @@ bool StateFile::save(const RouterSettings& settings, std::string& error) const
     json root;
     root["wan_type"] = settings.wanType;
     root["settings"] = settings.values;
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << root.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-        out.flush();
-        if (!out) {
-            error = temporary + ": " + std::strerror(errno);
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path_, ec);
-    if (ec) {
+    const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (const auto ec = platform::writeFileAtomically(path_, text)) {
         error = path_ + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
         return false;
     }
     return true;
