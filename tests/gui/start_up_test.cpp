@@ -1,6 +1,11 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QProcess>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include "control_id.h"
 #include "single_instance_lock.h"
@@ -8,6 +13,42 @@
 #include "wizard_page.h"
 
 namespace {
+
+// Runs a program to its end with a few more environment variables; its exit code, or -1 when it
+// did not end in time. Started with posix_spawn, which thread sanitizers follow, unlike the
+// clone-based start of a QProcess.
+int runToEnd(const std::string& program, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& moreEnvironment, std::chrono::seconds limit)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argp;
+    for (auto& a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    std::vector<std::string> environment(moreEnvironment);
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        environment.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::vector<std::string> allowedPrograms(const SimulatedPc& pc)
 {
@@ -76,15 +117,11 @@ TEST(StartUp, SecondInstanceEndsSilently)
     run.open();
     const auto before = run.pc.log().size();
 
-    QProcess second;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OSTSETUP_MACHINE"), QString::fromStdString(run.pc.directory().string()));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    second.setProcessEnvironment(environment);
-    second.start(QStringLiteral(OSTSETUP_PROGRAM), {QStringLiteral("/page3")});
-    ASSERT_TRUE(second.waitForFinished(15000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    // The first variables found win, so the machine given here is the one the copy uses.
+    EXPECT_EQ(runToEnd(OSTSETUP_PROGRAM, {"/page3"},
+                       {"OSTSETUP_MACHINE=" + run.pc.directory().string(), "QT_QPA_PLATFORM=offscreen"},
+                       std::chrono::seconds(15)),
+              0);
     EXPECT_EQ(run.pc.log().size(), before);
 
     run.close();  // the lock goes with the first copy
