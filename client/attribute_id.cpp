@@ -1,4 +1,4 @@
-#include "attribute_id.h"
+#include "client/attribute_id.h"
 
 std::vector<std::uint8_t> AttributeIdToBytes(std::string_view text)
 {

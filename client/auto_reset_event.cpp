@@ -1,4 +1,4 @@
-#include "auto_reset_event.h"
+#include "client/auto_reset_event.h"
 
 void AutoResetEvent::Set()
 {

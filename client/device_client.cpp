@@ -1,8 +1,8 @@
-#include "device_client.h"
+#include "client/device_client.h"
 
 #include <algorithm>
 
-#include "attribute_id.h"
+#include "client/attribute_id.h"
 #include "platform/clock.h"
 
 namespace {

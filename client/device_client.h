@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "auto_reset_event.h"
-#include "device_entry.h"
+#include "client/auto_reset_event.h"
+#include "client/device_entry.h"
 #include "platform/code_page.h"
 #include "vexo.h"
 

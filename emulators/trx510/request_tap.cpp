@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "attribute_id.h"
+#include "client/attribute_id.h"
 #include "platform/clock.h"
 
 namespace {

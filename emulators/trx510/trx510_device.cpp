@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "attribute_id.h"
+#include "client/attribute_id.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attribute_id.h"
+#include "client/attribute_id.h"
 
 namespace {
 

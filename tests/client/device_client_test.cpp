@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_client.h"
+#include "client/device_client.h"
 #include "emulator_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "my_command_line.h"
+#include "logic/my_command_line.h"
 
 TEST(CommandLine, PageSwitch)
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "firewall_steps.h"
+#include "logic/firewall_steps.h"
 
 using platform::OsFamily;
 

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QTest>
 
-#include "control_id.h"
+#include "app/control_id.h"
+#include "app/page_pictures.h"
+#include "app/wizard_page.h"
 #include "controls/skin_button.h"
-#include "page_pictures.h"
 #include "pages/start_page.h"
 #include "wizard_fixture.h"
-#include "wizard_page.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "auto_reset_event.h"
-#include "gui_wait.h"
+#include "app/gui_wait.h"
+#include "client/auto_reset_event.h"
 
 // The device client's waits on the window thread: timers keep running while it waits.
 TEST(GuiWait, KeepsTimersRunningUntilTheEventOrTheTimeOut)

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "language_table.h"
+#include "logic/language_table.h"
 
 TEST(LanguageTable, CodesOfLanguageIdentifiers)
 {

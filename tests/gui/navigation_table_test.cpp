@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "navigation_table.h"
+#include "logic/navigation_table.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "notice_dlg.h"
+#include "app/notice_dlg.h"
 #include "wizard_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "profile_file.h"
-#include "text_rules.h"
+#include "logic/profile_file.h"
+#include "logic/text_rules.h"
 
 namespace {
 

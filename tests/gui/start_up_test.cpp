@@ -7,10 +7,10 @@
 #include <chrono>
 #include <thread>
 
-#include "control_id.h"
-#include "single_instance_lock.h"
+#include "app/control_id.h"
+#include "app/single_instance_lock.h"
+#include "app/wizard_page.h"
 #include "wizard_fixture.h"
-#include "wizard_page.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/wizard_app.h"
+#include "app/wizard_dlg.h"
+#include "pages/page_factory.h"
 #include "platform/system.h"
 #include "sim/machine_system.h"
 #include "temp_machine.h"
-#include "wizard_app.h"
-#include "wizard_dlg.h"
 
 // Runs the event loop until the condition holds or the time is up.
 inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000)
@@ -115,6 +116,7 @@ public:
     {
         app = std::make_unique<CWizardApp>(program.directory(), program.directory() / "ostsetup");
         app->messageBox = [this](const QString& text) { messages.append(text); };
+        app->pageFactory = createWizardPage;
         const auto result = app->startUp(arguments);
         started = result == CWizardApp::StartUp::Run;
         return result;

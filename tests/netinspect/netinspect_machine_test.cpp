@@ -6,10 +6,10 @@
 #include <cctype>
 #include <memory>
 
-#include "adapter_inspector.h"
+#include "netinspect/adapter_inspector.h"
+#include "netinspect/network_check.h"
+#include "netinspect/phone_book.h"
 #include "network_namespace.h"
-#include "network_check.h"
-#include "phone_book.h"
 #include "sim/machine_system.h"
 #include "temp_machine.h"
 

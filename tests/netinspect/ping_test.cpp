@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "icmp_responder.h"
+#include "netinspect/ping.h"
 #include "network_namespace.h"
-#include "ping.h"
 
 namespace {
 

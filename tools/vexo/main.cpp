@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "device_client.h"
+#include "client/device_client.h"
 #include "vexo_command_line.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "gui_wait.h"
+#include "app/gui_wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
 
-#include "auto_reset_event.h"
+#include "client/auto_reset_event.h"
 
 bool waitKeepingWindowsAlive(AutoResetEvent& event, std::chrono::milliseconds timeout)
 {

@@ -1,14 +1,14 @@
-#include "notice_dlg.h"
+#include "app/notice_dlg.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "control_id.h"
+#include "app/control_id.h"
+#include "app/wizard_app.h"
 #include "controls/shaded_progress_ctrl.h"
 #include "controls/skin_button.h"
 #include "platform/system.h"
-#include "wizard_app.h"
 
 namespace {
 

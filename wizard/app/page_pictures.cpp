@@ -1,11 +1,11 @@
-#include "page_pictures.h"
+#include "app/page_pictures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
 
-#include "navigation_table.h"
-#include "wizard_dlg.h"
+#include "app/wizard_dlg.h"
+#include "logic/navigation_table.h"
 
 QStringList writePagePictures(CWizardDlg& frame, const QString& directory, const QString& prefix)
 {

@@ -1,4 +1,4 @@
-#include "resource_module.h"
+#include "app/resource_module.h"
 
 #include <QFileInfo>
 #include <QResource>

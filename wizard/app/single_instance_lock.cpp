@@ -1,4 +1,4 @@
-#include "single_instance_lock.h"
+#include "app/single_instance_lock.h"
 
 #include <QDir>
 #include <QStandardPaths>

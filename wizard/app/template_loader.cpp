@@ -1,16 +1,16 @@
-#include "template_loader.h"
+#include "app/template_loader.h"
 
 #include <QFile>
 #include <QUiLoader>
 #include <QWidget>
 
+#include "app/resource_module.h"
 #include "controls/ip_address_ctrl.h"
 #include "controls/shaded_progress_ctrl.h"
 #include "controls/sk_hyper.h"
 #include "controls/sk_tab_ctrl.h"
 #include "controls/skin_button.h"
 #include "controls/skin_label.h"
-#include "resource_module.h"
 
 namespace {
 

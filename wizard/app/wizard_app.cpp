@@ -1,4 +1,4 @@
-#include "wizard_app.h"
+#include "app/wizard_app.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,16 +6,16 @@
 
 #include <cstdio>
 
+#include "app/gui_wait.h"
+#include "app/page_pictures.h"
+#include "app/template_loader.h"
+#include "app/wizard_dlg.h"
 #include "controls/skin_resources.h"
-#include "firewall_steps.h"
-#include "gui_wait.h"
-#include "language_table.h"
-#include "page_pictures.h"
+#include "logic/firewall_steps.h"
+#include "logic/language_table.h"
+#include "logic/text_rules.h"
 #include "platform/module_loader.h"
 #include "platform/system.h"
-#include "template_loader.h"
-#include "text_rules.h"
-#include "wizard_dlg.h"
 
 namespace {
 

@@ -9,16 +9,21 @@
 #include <memory>
 #include <optional>
 
-#include "device_client.h"
-#include "my_command_line.h"
-#include "os_version.h"
-#include "profile_file.h"
-#include "resource_module.h"
-#include "single_instance_lock.h"
-#include "wizard_settings.h"
+#include "app/resource_module.h"
+#include "app/single_instance_lock.h"
+#include "client/device_client.h"
+#include "logic/my_command_line.h"
+#include "logic/os_version.h"
+#include "logic/profile_file.h"
+#include "logic/wizard_settings.h"
 
 class CWizardDlg;
+class CWizardPage;
 class QWidget;
+
+// Makes the page object of each index, not yet created from its template. The pages are a
+// library above this one, so the program hands their factory in.
+using PageFactory = std::function<CWizardPage*(CWizardDlg& frame, int index)>;
 
 // The application object: start-up and shut-down, the language folders and resource modules,
 // and the lookups every page uses for its texts, images and templates.
@@ -57,6 +62,9 @@ public:
 
     QWidget* loadTemplate(int id, QWidget* parent) const;
     QString resourceRoot() const;
+
+    // Without a factory every index gets a bare page with its template and background.
+    PageFactory pageFactory;
 
     // The framework's message box with an OK button; tests replace it.
     std::function<void(const QString&)> messageBox;

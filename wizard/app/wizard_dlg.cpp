@@ -1,4 +1,4 @@
-#include "wizard_dlg.h"
+#include "app/wizard_dlg.h"
 
 #include <QComboBox>
 #include <QIcon>
@@ -6,19 +6,18 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "control_id.h"
+#include "app/control_id.h"
+#include "app/gui_wait.h"
+#include "app/notice_dlg.h"
+#include "app/wizard_app.h"
+#include "app/wizard_page.h"
 #include "controls/sk_tab_ctrl.h"
 #include "controls/skin_button.h"
 #include "controls/skin_label.h"
 #include "controls/skin_resources.h"
-#include "gui_wait.h"
-#include "language_table.h"
-#include "navigation_table.h"
-#include "notice_dlg.h"
-#include "pages/page_factory.h"
+#include "logic/language_table.h"
+#include "logic/navigation_table.h"
 #include "platform/system.h"
-#include "wizard_app.h"
-#include "wizard_page.h"
 
 namespace {
 constexpr int kFrameWidth = 720;
@@ -142,7 +141,7 @@ void CWizardDlg::createPages()
     container_->setShownIndex(0);
     container_->setCount(navigation::kPageCount);
     for (int i = 0; i < navigation::kPageCount; ++i) {
-        CWizardPage* created = createWizardPage(*this, i);
+        CWizardPage* created = app_.pageFactory ? app_.pageFactory(*this, i) : new CWizardPage(*this, i);
         created->hide();
         container_->setPage(i, created);
         created->create();

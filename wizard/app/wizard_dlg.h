@@ -5,8 +5,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "app/notice_dlg.h"
 #include "controls/skin_dialog.h"
-#include "notice_dlg.h"
 
 class CSKTabCtrl;
 class CSkinButton;

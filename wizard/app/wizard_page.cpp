@@ -1,10 +1,10 @@
-#include "wizard_page.h"
+#include "app/wizard_page.h"
 
 #include <QKeyEvent>
 
-#include "navigation_table.h"
-#include "wizard_app.h"
-#include "wizard_dlg.h"
+#include "app/wizard_app.h"
+#include "app/wizard_dlg.h"
+#include "logic/navigation_table.h"
 
 CWizardPage::CWizardPage(CWizardDlg& frame, int index) : CSkinDialog(nullptr, Qt::Widget), frame_(frame), index_(index)
 {

@@ -1,4 +1,4 @@
-#include "colour_steps.h"
+#include "controls/colour_steps.h"
 
 namespace colour_steps {
 

@@ -1,4 +1,4 @@
-#include "ip_address_ctrl.h"
+#include "controls/ip_address_ctrl.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "shaded_progress_ctrl.h"
+#include "controls/shaded_progress_ctrl.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-#include "colour_steps.h"
+#include "controls/colour_steps.h"
 
 CShadedProgressCtrl::CShadedProgressCtrl(QWidget* parent) : QProgressBar(parent)
 {

@@ -1,4 +1,4 @@
-#include "sk_hyper.h"
+#include "controls/sk_hyper.h"
 
 #include <QMouseEvent>
 

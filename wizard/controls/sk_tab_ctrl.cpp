@@ -1,4 +1,4 @@
-#include "sk_tab_ctrl.h"
+#include "controls/sk_tab_ctrl.h"
 
 CSKTabCtrl::CSKTabCtrl(QWidget* parent) : QWidget(parent) {}
 

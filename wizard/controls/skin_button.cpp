@@ -1,11 +1,11 @@
-#include "skin_button.h"
+#include "controls/skin_button.h"
 
 #include <QEnterEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
-#include "skin_image.h"
-#include "skin_resources.h"
+#include "controls/skin_image.h"
+#include "controls/skin_resources.h"
 
 namespace {
 

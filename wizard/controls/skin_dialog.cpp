@@ -1,4 +1,4 @@
-#include "skin_dialog.h"
+#include "controls/skin_dialog.h"
 
 #include <QPainter>
 

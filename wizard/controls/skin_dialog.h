@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "skin_image.h"
+#include "controls/skin_image.h"
 
 // A dialog that paints a picture as its background, repeated across and down; without a
 // picture it keeps the standard background. Pages, the frame and the notice box derive from it.

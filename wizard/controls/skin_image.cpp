@@ -1,9 +1,9 @@
-#include "skin_image.h"
+#include "controls/skin_image.h"
 
 #include <QImageReader>
 #include <QPainter>
 
-#include "skin_resources.h"
+#include "controls/skin_resources.h"
 
 QImage CSkinImage::decode(const QString& path, QSize requested)
 {

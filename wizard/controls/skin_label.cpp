@@ -1,4 +1,4 @@
-#include "skin_label.h"
+#include "controls/skin_label.h"
 
 CSkinLabel::CSkinLabel(QWidget* parent) : QLabel(parent) { applyPalette(); }
 

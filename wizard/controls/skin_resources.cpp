@@ -1,4 +1,4 @@
-#include "skin_resources.h"
+#include "controls/skin_resources.h"
 
 #include <QFile>
 

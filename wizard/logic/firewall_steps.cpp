@@ -1,4 +1,4 @@
-#include "firewall_steps.h"
+#include "logic/firewall_steps.h"
 
 #include "platform/system.h"
 

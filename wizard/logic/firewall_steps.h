@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "os_version.h"
+#include "logic/os_version.h"
 
 // The firewall exceptions that let the program and the device protocol library through while
 // the wizard runs, and their removal at exit.

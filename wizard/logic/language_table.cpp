@@ -1,4 +1,4 @@
-#include "language_table.h"
+#include "logic/language_table.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "my_command_line.h"
+#include "logic/my_command_line.h"
 
 void CMyCommandLine::ParseParam(const QString& parameter, bool isSwitch, bool /*isLast*/)
 {

@@ -1,4 +1,4 @@
-#include "navigation_table.h"
+#include "logic/navigation_table.h"
 
 #include <array>
 

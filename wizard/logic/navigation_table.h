@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard_settings.h"
+#include "logic/wizard_settings.h"
 
 // Where Next and Back lead from each page: a page index, kNeighbour for the next or previous
 // index, kStay to keep the page. Pages whose choice depends on their own entries take it as input.

@@ -1,4 +1,4 @@
-#include "os_version.h"
+#include "logic/os_version.h"
 
 #include "platform/system.h"
 

@@ -1,4 +1,4 @@
-#include "profile_file.h"
+#include "logic/profile_file.h"
 
 #include <QFile>
 #include <QStringDecoder>

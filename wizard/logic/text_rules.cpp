@@ -1,4 +1,4 @@
-#include "text_rules.h"
+#include "logic/text_rules.h"
 
 QString expandLineBreaks(QString value)
 {

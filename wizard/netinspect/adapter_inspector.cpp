@@ -1,4 +1,4 @@
-#include "adapter_inspector.h"
+#include "netinspect/adapter_inspector.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "network_check.h"
+#include "netinspect/network_check.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "ping.h"
+#include "netinspect/ping.h"
 #include "platform/module_loader.h"
 #include "tavcor.h"
 

@@ -1,4 +1,4 @@
-#include "ping.h"
+#include "netinspect/ping.h"
 
 #include <arpa/inet.h>
 

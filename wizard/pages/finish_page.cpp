@@ -1,7 +1,7 @@
-#include "finish_page.h"
+#include "pages/finish_page.h"
 
+#include "app/wizard_dlg.h"
 #include "controls/skin_button.h"
-#include "wizard_dlg.h"
 
 void CFinishPage::onShown()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard_page.h"
+#include "app/wizard_page.h"
 
 // Index 19: the end; the frame shows only its big Exit here.
 class CFinishPage : public CWizardPage {

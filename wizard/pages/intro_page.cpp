@@ -1,6 +1,6 @@
-#include "intro_page.h"
+#include "pages/intro_page.h"
 
-#include "navigation_table.h"
-#include "wizard_app.h"
+#include "app/wizard_app.h"
+#include "logic/navigation_table.h"
 
 int CIntroPage::OnLeaveNext() { return navigation::next(index(), app().wizardSettings); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard_page.h"
+#include "app/wizard_page.h"
 
 // Indices 1 to 3: pictures that prepare the user; Next on 3 goes on to the detection page.
 class CIntroPage : public CWizardPage {

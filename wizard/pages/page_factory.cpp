@@ -1,9 +1,9 @@
-#include "page_factory.h"
+#include "pages/page_factory.h"
 
-#include "finish_page.h"
-#include "intro_page.h"
-#include "pending_page.h"
-#include "start_page.h"
+#include "pages/finish_page.h"
+#include "pages/intro_page.h"
+#include "pages/pending_page.h"
+#include "pages/start_page.h"
 
 CWizardPage* createWizardPage(CWizardDlg& frame, int index)
 {

@@ -1,10 +1,10 @@
-#include "pending_page.h"
+#include "pages/pending_page.h"
 
 #include <QComboBox>
 
-#include "navigation_table.h"
-#include "wizard_app.h"
-#include "wizard_dlg.h"
+#include "app/wizard_app.h"
+#include "app/wizard_dlg.h"
+#include "logic/navigation_table.h"
 
 namespace {
 constexpr int kConnectionChooserPicture = 175;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard_page.h"
+#include "app/wizard_page.h"
 
 // A page whose own work comes later: its template, its background and the transitions of the
 // navigation table, so that the frame and the other pages can use it already.

@@ -1,12 +1,12 @@
-#include "start_page.h"
+#include "pages/start_page.h"
 
 #include <QComboBox>
 
-#include "control_id.h"
+#include "app/control_id.h"
+#include "app/wizard_app.h"
+#include "app/wizard_dlg.h"
 #include "controls/skin_button.h"
 #include "platform/system.h"
-#include "wizard_app.h"
-#include "wizard_dlg.h"
 
 void CStartPage::OnInitDialog()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wizard_page.h"
+#include "app/wizard_page.h"
 
 // Index 0: the greeting with the document links; the frame shows Quick Install and the language list here.
 class CStartPage : public CWizardPage {
