@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "client/attribute_id.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -87,7 +86,9 @@ void CDeviceClient::Close()
 void CDeviceClient::Reset()
 {
     Close();
-    platform::sleepMs(kResetPauseMs);
+    // The pause goes through the wait seam, so that a window keeps painting meanwhile.
+    AutoResetEvent neverSignalled;
+    wait_(neverSignalled, std::chrono::milliseconds(kResetPauseMs));
     Open();
     responseEvent_.Reset();
     discoverEvent_.Reset();

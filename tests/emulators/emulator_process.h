@@ -131,8 +131,10 @@ public:
     EmulatorProcess(const PeerLab& lab, std::vector<std::string> options) : lab_(lab)
     {
         logPath_ = scratch_ / "emulator.log";
-        std::vector<std::string> argv = {"ip", "netns", "exec", lab.peerNamespace, TRX510_EMU_PATH,
-                                         "--adapter", lab.peerAdapter};
+        // The router runs on the live network of its namespace, never on a simulated PC that the
+        // test may have chosen for itself.
+        std::vector<std::string> argv = {"env", "-u", "OSTSETUP_MACHINE", "ip", "netns", "exec", lab.peerNamespace,
+                                         TRX510_EMU_PATH, "--adapter", lab.peerAdapter};
         argv.insert(argv.end(), options.begin(), options.end());
         const std::vector<char*> args = execArguments(argv);
         pid_ = ::fork();

@@ -7,6 +7,7 @@
 #include "app/page_pictures.h"
 #include "app/wizard_page.h"
 #include "controls/skin_button.h"
+#include "pages/pending_page.h"
 #include "pages/start_page.h"
 #include "wizard_fixture.h"
 
@@ -68,6 +69,8 @@ TEST(Frame, MainRoadThroughTheIntroductionAndBack)
     EXPECT_EQ(frame.shownIndex(), 0);
     auto* first = new ProbePage(frame, 1, -1);
     frame.setPage(1, first);
+    // The detection page would start looking for a router; only its transitions count here.
+    frame.setPage(7, new CPendingPage(frame, 7));
 
     frame.button(CWizardDlg::kQuickInstall)->click();
     EXPECT_EQ(frame.shownIndex(), 1);
@@ -125,6 +128,9 @@ TEST(Frame, TransitionsOfThePagesStillToCome)
         {6, "12", 17, 16}, {8, "", 9, 7}, {10, "", 13, 9}, {11, "1,12", 16, 9}, {12, "1", 17, 9},
         {14, "", 17, 9}, {16, "", 6, 9}, {17, "", 18, 16}, {18, "12", 19, 6}, {18, "1", 19, 9},
     };
+    // Pages that start working when shown keep only their transitions here.
+    for (int working : {8, 17, 18})
+        frame.setPage(working, new CPendingPage(frame, working));
     for (const auto& c : cases) {
         run.app->wizardSettings.deviceGroups = QString::fromLatin1(c.groups);
         frame.jumpTo(c.page);

@@ -99,6 +99,16 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
         }
     }
 
+    // Captions of the page's fields, one row each.
+    if (const auto at = layout_.captions.find(key); at != layout_.captions.end()) {
+        p.setFont(font(15, true));
+        p.setPen(style_.text);
+        for (std::size_t i = 0; i < text.captions.size(); ++i) {
+            const QRect row = at->second.translated(0, static_cast<int>(i) * at->second.height());
+            p.drawText(row.adjusted(0, 0, 0, -row.height() + 30), Qt::AlignLeft | Qt::AlignVCenter, text.captions[i]);
+        }
+    }
+
     // Button bar.
     p.fillRect(layout_.buttonBar, style_.bar);
     p.fillRect(QRect(0, layout_.buttonBar.top(), layout_.frame.width(), 1), style_.band.darker(115));

@@ -54,6 +54,7 @@ Language readLanguage(const std::filesystem::path& file, const QString& code)
             page.text = QString::fromStdString(value.value("text", std::string()));
             page.items = texts(value.value("items", json::array()));
             page.illustration = QString::fromStdString(value.value("illustration", std::string()));
+            page.captions = texts(value.value("captions", json::array()));
             language.pages[QString::fromStdString(key)] = page;
         }
         for (const auto& [key, value] : j.at("labels").items())
@@ -119,6 +120,9 @@ ContentSources loadContentSources(const std::filesystem::path& directory)
         l.labelWidth = layout.at("labelPictures").at("width").get<int>();
         l.labelRowHeight = layout.at("labelPictures").at("rowHeight").get<int>();
         l.connectionRadios = rect(layout.at("connectionTypeRadios"));
+        if (layout.contains("captions"))
+            for (const auto& [key, value] : layout.at("captions").items())
+                l.captions[QString::fromStdString(key)] = rect(value);
     } catch (const json::exception& e) {
         throw std::runtime_error(layoutPath.string() + ": " + e.what());
     }

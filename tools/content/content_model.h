@@ -16,6 +16,7 @@ struct PageText {
     QString text;                  // instructions; "\n" separates paragraphs
     std::vector<QString> items;    // a list drawn in the content band, may be empty
     QString illustration;          // "router", "cabling", "search", "check", "globe", "wifi", "save" or empty
+    std::vector<QString> captions; // captions of the page's fields, placed by the layout's "captions"
 };
 
 struct DocumentSection {
@@ -55,6 +56,8 @@ struct Layout {
     int labelWidth = 200;
     int labelRowHeight = 34;
     QRect connectionRadios;  // x, y of the first radio; height = pitch
+    // Where a page's field captions go: the first row's rectangle, one row every height pixels.
+    std::map<QString, QRect> captions;
 };
 
 struct ContentSources {

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <thread>
+
 #include "client/auto_reset_event.h"
 
 bool waitKeepingWindowsAlive(AutoResetEvent& event, std::chrono::milliseconds timeout)
@@ -25,4 +27,16 @@ void pauseKeepingWindowsAlive(std::chrono::milliseconds duration)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(2);
     }
+}
+
+void runKeepingWindowsAlive(const std::function<void()>& work)
+{
+    AutoResetEvent finished;
+    std::thread worker([&] {
+        work();
+        finished.Set();
+    });
+    while (!waitKeepingWindowsAlive(finished, std::chrono::milliseconds(100))) {
+    }
+    worker.join();
 }

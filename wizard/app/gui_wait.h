@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 class AutoResetEvent;
 
@@ -10,3 +11,7 @@ bool waitKeepingWindowsAlive(AutoResetEvent& event, std::chrono::milliseconds ti
 
 // Lets the windows paint for a while (the frame's pauses during a language change).
 void pauseKeepingWindowsAlive(std::chrono::milliseconds duration);
+
+// Runs work that blocks for seconds (echo requests, netsh) on a thread of its own, while the
+// windows keep painting; returns once it is done.
+void runKeepingWindowsAlive(const std::function<void()>& work);

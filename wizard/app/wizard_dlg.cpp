@@ -170,22 +170,29 @@ void CWizardDlg::showPageOnly(int index)
     CWizardPage* to = page(index);
     if (to == nullptr)
         return;
+    takingPictures_ = true;
     if (CWizardPage* from = page(shownIndex()); from != nullptr && from != to)
         from->hide();
     to->show();
+    takingPictures_ = false;
     container_->setShownIndex(index);
 }
 
-void CWizardDlg::enter(int target, bool forward)
+void CWizardDlg::enter(int target, bool forward, bool jump)
 {
     CWizardPage* to = page(target);
     if (to == nullptr)
         return;
+    CWizardPage* from = page(shownIndex());
+    // A jump hides the shown page first, even when it is the target: a page entered again by a
+    // jump is told that it was hidden and shown.
+    if (jump && from != nullptr)
+        from->hide();
     if (forward)
         to->OnEnterForward();
     else
         to->OnEnterBack();
-    if (CWizardPage* from = page(shownIndex()); from != nullptr && from != to)
+    if (!jump && from != nullptr && from != to)
         from->hide();
     to->show();
     to->setFocus();
@@ -220,7 +227,7 @@ void CWizardDlg::jumpTo(int index)
         return;
     if (skipLeaveCheck_ == 0 && page(shownIndex())->OnLeaveNext() == navigation::kStay)
         return;
-    enter(index, true);
+    enter(index, true, true);
 }
 
 void CWizardDlg::lockButtons(int flag)

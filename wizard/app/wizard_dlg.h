@@ -72,6 +72,8 @@ public:
 
     // Shows page index without asking or telling the pages (pictures of every page).
     void showPageOnly(int index);
+    // True while showPageOnly runs: pages that work when shown leave their work undone.
+    bool takingPictures() const { return takingPictures_; }
 
     // Replaces page index with another (tests).
     void setPage(int index, CWizardPage* page);
@@ -82,7 +84,7 @@ public:
 private:
     void createPages();
     void loadButtonFaces(bool startPageFaces);
-    void enter(int target, bool forward);
+    void enter(int target, bool forward, bool jump = false);
     void onWanTypeSelected(int selection);
     void onLanguageSelected(int position);
     void onLanguageTimer();
@@ -96,6 +98,7 @@ private:
     QString mlsPath_;
     QString languageCode_;
     int skipLeaveCheck_ = 0;
+    bool takingPictures_ = false;
     int loadingBoxUp_ = 0;
     int changeRunning_ = 0;
     QTimer languageTimer_;

@@ -28,14 +28,15 @@ int CSkinImage::take(const QImage& image)
     return 1;
 }
 
-int CSkinImage::loadFile(const QString& path) { return take(decode(path, requested_)); }
-
-int CSkinImage::loadResource(int id) { return take(decode(skin_resources::bitmapPath(id), requested_)); }
-
-int CSkinImage::loadResourceStream(int id, const QString& type)
+int CSkinImage::loadFile(const QString& path)
 {
-    return take(decode(skin_resources::bitmapPath(id, type), requested_));
+    source_ = path;
+    return take(decode(path, requested_));
 }
+
+int CSkinImage::loadResource(int id) { return loadFile(skin_resources::bitmapPath(id)); }
+
+int CSkinImage::loadResourceStream(int id, const QString& type) { return loadFile(skin_resources::bitmapPath(id, type)); }
 
 int CSkinImage::paint(QPainter& painter, const QRect& rect) const
 {

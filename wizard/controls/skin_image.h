@@ -25,6 +25,8 @@ public:
     int width() const { return pixmap_.width(); }
     int height() const { return pixmap_.height(); }
     const QPixmap& pixmap() const { return pixmap_; }
+    // The file the picture was last loaded from, empty for none.
+    const QString& source() const { return source_; }
 
     // Reads any format the image readers know (BMP, JPEG, GIF, PNG); a null image on failure.
     static QImage decode(const QString& path, QSize requested = {});
@@ -34,4 +36,5 @@ private:
 
     QPixmap pixmap_;
     QSize requested_;
+    QString source_;
 };

@@ -1,9 +1,15 @@
 #include "pages/page_factory.h"
 
+#include "pages/connection_type_page.h"
+#include "pages/detection_page.h"
 #include "pages/finish_page.h"
+#include "pages/internet_check_page.h"
 #include "pages/intro_page.h"
 #include "pages/pending_page.h"
+#include "pages/save_page.h"
 #include "pages/start_page.h"
+#include "pages/wan_detection_page.h"
+#include "pages/wireless_summary_page.h"
 
 CWizardPage* createWizardPage(CWizardDlg& frame, int index)
 {
@@ -17,6 +23,18 @@ CWizardPage* createWizardPage(CWizardDlg& frame, int index)
     case 4:
     case 5:
         return new CEmptyPage(frame, index);
+    case 6:
+        return new CWirelessSummaryPage(frame);
+    case 7:
+        return new CDetectionPage(frame);
+    case 8:
+        return new CWanDetectionPage(frame);
+    case 9:
+        return new CConnectionTypePage(frame);
+    case 17:
+        return new CSavePage(frame);
+    case 18:
+        return new CInternetCheckPage(frame);
     case 19:
         return new CFinishPage(frame);
     default:

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPushButton>
+
+#include <optional>
+#include <string>
+
+#include "emulator_process.h"
+#include "notice_user.h"
+#include "wizard_fixture.h"
+
+// The wizard on a simulated PC in the namespace lab of scripts/test, with a TRX-510 emulator in
+// the peer namespace when the test starts one, and a person who answers its notices.
+class LabWizard {
+public:
+    explicit LabWizard(const emulatortest::PeerLab& lab, const nlohmann::json& machine = profile("xp"))
+        : lab_(lab), run(machine)
+    {
+    }
+
+    // Starts the router with a configuration (see the emulator's config file); true once it listens.
+    [[nodiscard]] bool startRouter(const nlohmann::json& config = nlohmann::json::object())
+    {
+        const auto path = scratch_.write("router.json", config.dump());
+        router.emplace(lab_, std::vector<std::string>{"--config", path.string(), "--state",
+                                                      (scratch_ / "state.json").string()});
+        return router->ready();
+    }
+
+    CWizardDlg& open()
+    {
+        CWizardDlg& frame = run.open();
+        return frame;
+    }
+
+    // As a person: Quick Install, then Next through the introduction to the detection page.
+    void walkToDetection()
+    {
+        CWizardDlg& frame = *run.frame;
+        frame.button(CWizardDlg::kQuickInstall)->click();
+        for (int i = 0; i < 3; ++i)
+            frame.button(CWizardDlg::kNext)->click();
+    }
+
+    // Waits until the page is shown and the frame's buttons are free again, as they are once a
+    // page has finished its work.
+    [[nodiscard]] bool settlesOn(int page, int milliseconds = 40000)
+    {
+        CWizardDlg& frame = *run.frame;
+        return waitUntil(
+            [&] {
+                return frame.shownIndex() == page && frame.button(CWizardDlg::kBack)->isEnabled() &&
+                       NoticeUser::shown() == nullptr;
+            },
+            milliseconds);
+    }
+
+    QString text(const char* key) const { return run.app->text(QString::fromLatin1(key)); }
+    WizardSettings& settings() { return run.app->wizardSettings; }
+
+private:
+    emulatortest::PeerLab lab_;
+    emulatortest::ScratchDir scratch_;
+
+public:
+    WizardRun run;
+    std::optional<emulatortest::EmulatorProcess> router;
+    NoticeUser user;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+
+#include "app/notice_dlg.h"
+
+// Answers the wizard's notices as a person would: in the order given, reading each text, typing
+// into the password field and pressing the button. Every notice seen is recorded; one that finds
+// no answer left is confirmed with OK, and counted, so that an unexpected message fails the test.
+class NoticeUser {
+public:
+    enum class Press { Ok, Cancel, Action, Close };
+    struct Answer {
+        Press press = Press::Ok;
+        QString typed;  // typed into the password field first
+    };
+
+    NoticeUser()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+
+    void answer(Press press, const QString& typed = {}) { script_.push_back({press, typed}); }
+    void typePassword(const QString& password) { answer(Press::Ok, password); }
+
+    const QStringList& seen() const { return seen_; }
+    int unexpected() const { return unexpected_; }
+    bool scriptDone() const { return script_.empty(); }
+    // A notice is up right now.
+    static CNoticeDlg* shown() { return qobject_cast<CNoticeDlg*>(QApplication::activeModalWidget()); }
+
+private:
+    void look()
+    {
+        CNoticeDlg* box = shown();
+        if (box == nullptr || box == answered_ || box->mode() == CNoticeDlg::Loading)
+            return;
+        answered_ = box;
+        auto* message = qobject_cast<QLabel*>(box->control(1008));
+        seen_.append(message != nullptr ? message->text() : QString());
+        Answer next;
+        if (script_.empty()) {
+            ++unexpected_;
+        } else {
+            next = script_.front();
+            script_.pop_front();
+        }
+        if (!next.typed.isEmpty())
+            if (auto* edit = qobject_cast<QLineEdit*>(box->control(1010)))
+                QTest::keyClicks(edit, next.typed);
+        const int button = next.press == Press::Ok ? 1 : next.press == Press::Cancel ? 2 : 1011;
+        if (next.press == Press::Close) {
+            box->reject();
+        } else if (auto* push = qobject_cast<QPushButton*>(box->control(button))) {
+            push->click();
+        }
+    }
+
+    QTimer timer_;
+    std::deque<Answer> script_;
+    QPointer<CNoticeDlg> answered_;
+    QStringList seen_;
+    int unexpected_ = 0;
+};

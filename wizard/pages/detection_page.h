@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTimer>
+
+#include <string>
+
+#include "app/wizard_page.h"
+
+class ProgressPacer;
+
+// Index 7: checks the PC's wired adapter and its cable, finds the TRX-510 on the LAN and logs in
+// to it, asking for the password until one works or the user gives up. Moves on by itself.
+class CDetectionPage : public CWizardPage {
+    Q_OBJECT
+public:
+    static constexpr int kProgress = 1012;
+
+    explicit CDetectionPage(CWizardDlg& frame);
+
+    ProgressPacer* pacer() const { return pacer_; }
+
+    // 0 logged in, -1 no router, 1 the user gave up on the password.
+    int discoverAndLogin();
+
+protected:
+    void OnInitDialog() override;
+    void onShown() override;
+    void onHidden() override;
+    int OnLeaveBack() override { return 3; }
+
+private:
+    void work();
+    bool findRouter();
+    // 1 logged in, 2 the user gave up, 0 try again with the password now in password_.
+    int retry();
+    // The password prompt; false when the user chose to forget the password.
+    bool askPassword();
+    void forgotten();
+
+    ProgressPacer* pacer_ = nullptr;
+    QTimer startTimer_;
+    std::string password_;
+};

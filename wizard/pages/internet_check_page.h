@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "app/wizard_page.h"
+
+class CNetworkCheck;
+
+// Index 18: tests whether the PC now reaches the Internet through the router (the router's WAN
+// state, the name servers, the browser proxy, a public host) and moves on to the finish page.
+// A failing test lets the user run the whole check again or stop.
+class CInternetCheckPage : public CWizardPage {
+    Q_OBJECT
+public:
+    static constexpr int kProgress = 1073;
+    static constexpr int kFailureIndicator = 1057;
+    static constexpr int kHiddenButton = 1056;
+
+    enum class Stage { Idle, WanReading, NameServers, Proxy, WanReReading, Reachability, Passed, Failed };
+
+    explicit CInternetCheckPage(CWizardDlg& frame);
+    ~CInternetCheckPage() override;
+
+    void OnEnterForward() override;
+    int OnLeaveBack() override;
+
+    Stage stage() const { return stage_; }
+    int barPosition() const { return position_; }
+    bool running() const { return running_; }
+
+    // Progress lines for the terminal of an unattended run: each stage as it starts and ends.
+    std::function<void(const QString&)> report;
+
+protected:
+    void OnInitDialog() override;
+    void onShown() override;
+    void onHidden() override;
+
+private:
+    void runCheck();
+    bool wanIsUp(bool firstReading);
+    bool nameServersAnswer();
+    bool proxyAnswers(CNetworkCheck& binding);
+    bool publicHostAnswers(CNetworkCheck& binding);
+    void failure(const char* key);
+    void animate();
+    void watch();
+    void enterStage(Stage stage, int target);
+    void say(const QString& line) const;
+
+    QTimer animationTimer_;
+    QTimer watchTimer_;
+    Stage stage_ = Stage::Idle;
+    int position_ = 0;
+    int target_ = 0;
+    int success_ = 0;
+    int done_ = 0;
+    int retry_ = 0;
+    int wanUp_ = 0;
+    bool running_ = false;
+    bool stopping_ = false;
+};
