@@ -15,6 +15,9 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
                           drop_every, duplicate}
   --state FILE            the saved settings (JSON); "10.1.3" = "save" writes it, a restart
                           reads it back; without it the settings live in memory only
+  --wan IFNAME            the router's WAN port: IPv4 forwarding in this namespace is on only
+                          while the WAN is up (saved settings that reach the emulated ISP, the
+                          cable in, not restarting)
   --mac MAC               report this MAC address instead of the adapter's (two emulators on
                           one adapter become two devices)
   --name TEXT             the device name reported by discovery
@@ -94,6 +97,8 @@ ParsedOptions parseEmulatorOptions(const std::vector<std::string>& arguments)
             ok = value(options.configPath);
         } else if (option == "--state") {
             ok = value(options.statePath);
+        } else if (option == "--wan") {
+            ok = value(options.wanAdapter);
         } else if (option == "--mac") {
             ok = value(text);
             options.mac = text;

@@ -12,6 +12,7 @@ struct EmulatorOptions {
     std::string adapter;
     std::string configPath;
     std::string statePath;
+    std::string wanAdapter;  // forwarding follows the WAN state when given
     std::optional<std::string> mac;
     std::optional<std::string> name;
     std::optional<std::string> password;

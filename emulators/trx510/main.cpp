@@ -1,6 +1,7 @@
 // trx510-emu: a TRX-510 router on the VEXO protocol, for tests and the demo.
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/udp_socket.h"
 #include "router_model.h"
 #include "trx510_device.h"
+#include "wan_forwarding.h"
 
 namespace {
 
@@ -79,6 +81,15 @@ int main(int argc, char** argv)
         std::signal(SIGTERM, onStopSignal);
         std::signal(SIGUSR1, onCableSignal);
 
+        std::optional<WanForwarding> forwarding;
+        if (!options.wanAdapter.empty()) {
+            forwarding.emplace(options.wanAdapter, std::clog);
+            if (const std::string error = forwarding->check(); !error.empty()) {
+                std::cerr << "trx510-emu: " << error << "\n";
+                return 1;
+            }
+        }
+
         Trx510Device device(model, identity, std::clog);
         std::string error;
         if (!device.start(error)) {
@@ -91,10 +102,14 @@ int main(int argc, char** argv)
         while (stopRequested == 0) {
             platform::sleepMs(50);
             device.tick(platform::tickMs());
+            if (forwarding)
+                forwarding->follow(device.wanUp());
             for (; cableToggled != cableToggles; ++cableToggled)
                 device.toggleWanCable();
         }
         device.stop();
+        if (forwarding)
+            forwarding->follow(false);
         std::clog << "stopped" << std::endl;
         return 0;
     } catch (const ConfigError& error) {

@@ -118,6 +118,12 @@ void Trx510Device::tick(std::uint64_t nowMs)
     }
 }
 
+bool Trx510Device::wanUp()
+{
+    std::lock_guard lock(mutex_);
+    return restartEndsAt_ == 0 && model_.connected();
+}
+
 void Trx510Device::toggleWanCable()
 {
     std::lock_guard lock(mutex_);

@@ -34,6 +34,9 @@ public:
     // Pulls the WAN cable out when it is plugged in, and plugs it in when it is not.
     void toggleWanCable();
 
+    // The saved settings reach the emulated ISP and the router is not restarting.
+    bool wanUp();
+
 private:
     static int onRequest(VEXOService* service, void* userData, int opcode, AttributeList* list);
     void handle(int opcode, AttributeList* list);

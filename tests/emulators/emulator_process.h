@@ -24,6 +24,7 @@ struct PeerLab {
     std::string peerNamespace;
     std::string peerAdapter;
     std::string adapter;  // this process's side
+    std::string peerWan;  // the peer's port to the emulated Internet
 };
 
 inline std::optional<PeerLab> peerLab()
@@ -33,7 +34,9 @@ inline std::optional<PeerLab> peerLab()
         return std::nullopt;
     const char* peerAdapter = std::getenv("VEXO_TEST_PEER_ADAPTER");
     const char* adapter = std::getenv("VEXO_TEST_ADAPTER");
-    return PeerLab{peer, peerAdapter != nullptr ? peerAdapter : "vxp", adapter != nullptr ? adapter : "vxh"};
+    const char* peerWan = std::getenv("VEXO_TEST_PEER_WAN");
+    return PeerLab{peer, peerAdapter != nullptr ? peerAdapter : "vxp", adapter != nullptr ? adapter : "vxh",
+                   peerWan != nullptr ? peerWan : "vxw"};
 }
 
 #define REQUIRE_PEER_LAB(lab)                                                                       \

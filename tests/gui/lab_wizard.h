@@ -18,13 +18,21 @@ public:
     {
     }
 
-    // Starts the router with a configuration (see the emulator's config file); true once it listens.
+    // Starts the router with a configuration (see the emulator's config file); true once it
+    // listens. It forwards to the emulated Internet while its WAN is up.
     [[nodiscard]] bool startRouter(const nlohmann::json& config = nlohmann::json::object())
     {
         const auto path = scratch_.write("router.json", config.dump());
         router.emplace(lab_, std::vector<std::string>{"--config", path.string(), "--state",
-                                                      (scratch_ / "state.json").string()});
+                                                      (scratch_ / "state.json").string(), "--wan", lab_.peerWan});
         return router->ready();
+    }
+
+    // What the router saved, as its state file holds it.
+    nlohmann::json savedState() const
+    {
+        const std::string text = emulatortest::readFile(scratch_ / "state.json");
+        return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
     }
 
     CWizardDlg& open()

@@ -78,7 +78,7 @@ TEST_F(StandIns, NetshExecChangesTheMachineAndWritesItsOutputWhole)
     const auto adapter = system.network().adapters().value().at(0);
     EXPECT_TRUE(adapter.dhcpEnabled);
     EXPECT_EQ(adapter.addresses.at(0).address, "192.168.1.100");
-    EXPECT_EQ(system.network().networkParams().value.dnsServers, std::vector<std::string>{"192.168.1.1"});
+    EXPECT_EQ(system.network().networkParams().value.dnsServers, (std::vector<std::string>{"198.51.100.53", "198.51.100.54"}));
     EXPECT_EQ(system.registry()
                   .readValue(platform::RegistryRoot::LocalMachine, std::string(platform::sim::kTcpipInterfacesKey) + kXpAdapter, "EnableDHCP")
                   .value.asDword(),

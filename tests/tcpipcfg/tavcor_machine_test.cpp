@@ -191,7 +191,7 @@ TEST_F(ApplyOnMachine, SwitchingTheXpProfileToAutomaticAddressing)
     EXPECT_EQ(p.ipSource, SOURCE_DHCP);
     EXPECT_EQ(text(p.ipAddress), "192.168.1.100");  // from the profile's DHCP server
     EXPECT_EQ(text(p.gateway), "192.168.1.1");
-    EXPECT_EQ(text(p.dns1), "192.168.1.1");
+    EXPECT_EQ(text(p.dns1), "198.51.100.53");  // the emulated ISP's name server
 
     const auto systemDirectory = system().operatingSystem().systemDirectory();
     std::ifstream script(systemDirectory / "USER.SCP");
