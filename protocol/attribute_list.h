@@ -17,6 +17,7 @@ inline constexpr MacAddress kBroadcastMac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 struct Attribute {
     std::vector<std::uint8_t> id;     // at most 255 bytes
     std::vector<std::uint8_t> value;  // at most 65535 bytes
+    bool answered = false;            // the value came from a response (decodeResponseInto)
 };
 
 }  // namespace vexo

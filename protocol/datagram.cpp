@@ -214,8 +214,10 @@ bool decodeResponseInto(std::span<const std::uint8_t> datagram, AttributeList& l
     values.reserve(filled.size());
     for (const auto& [index, value] : filled)
         values.emplace_back(value.begin(), value.end());
-    for (std::size_t k = 0; k < filled.size(); ++k)
+    for (std::size_t k = 0; k < filled.size(); ++k) {
         list.attributes[filled[k].first].value.swap(values[k]);
+        list.attributes[filled[k].first].answered = true;
+    }
     return true;
 }
 

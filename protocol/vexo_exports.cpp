@@ -177,8 +177,10 @@ VEXO_API int VEXO_SetAttributeValueByID(AttributeList* list, unsigned char idLen
         for (Attribute& a : list->attributes)
             if (AttributeList::idMatches(a, id, idLength))
                 updates.emplace_back(&a, std::vector<std::uint8_t>(value, value + (value ? valueLength : 0)));
-        for (auto& [attribute, copy] : updates)
+        for (auto& [attribute, copy] : updates) {
             attribute->value.swap(copy);
+            attribute->answered = false;  // the caller's value now
+        }
         return updates.empty() ? 0 : 1;
     } catch (const std::bad_alloc&) {
         return 0;
@@ -189,12 +191,16 @@ VEXO_API int VEXO_WalkThroughAttributeList(AttributeList* list, AttributeVisitor
 {
     if (list == nullptr)
         return 0;
+    // An empty value is no buffer, so its pointer is null; only a response's empty value points
+    // somewhere (at no bytes), so that a get's caller tells it from an attribute left out.
+    static const unsigned char kNoBytes[1] = {0};
     const int count = static_cast<int>(list->attributes.size());
     if (visitor != nullptr) {
         for (const Attribute& a : list->attributes) {
             // Value lengths reach visitors as signed 16-bit numbers.
             const auto valueLength = static_cast<std::int16_t>(static_cast<std::uint16_t>(a.value.size()));
-            visitor(userData, list, static_cast<int>(a.id.size()), a.id.data(), valueLength, a.value.data());
+            const unsigned char* value = !a.value.empty() ? a.value.data() : a.answered ? kNoBytes : nullptr;
+            visitor(userData, list, static_cast<int>(a.id.size()), a.id.data(), valueLength, value);
         }
     }
     return count;

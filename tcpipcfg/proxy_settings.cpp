@@ -149,8 +149,12 @@ int32_t readAutoconfigTable(platform::System& system, AutoconfigTable& out)
 
 int32_t writeAutoconfigTable(platform::System& system, const AutoconfigTable& in)
 {
-    if (!connectionSettings(system))
+    // The old flags F are those of step 1: the browser copies the per-connection flags that the
+    // options below set into the same byte, so a later read no longer holds them.
+    const auto before = connectionSettings(system);
+    if (!before)
         return TCPIP_AUTOCONFIG_NO_REGISTRY;
+    const std::uint8_t oldFlags = before->data[kFlagsOffset];
     auto& options = system.internetOptions();
     if (!options.available())
         return TCPIP_E_PROXY_LOAD;
@@ -180,8 +184,7 @@ int32_t writeAutoconfigTable(platform::System& system, const AutoconfigTable& in
     auto settings = connectionSettings(system);
     if (!settings)
         return TCPIP_AUTOCONFIG_NO_REGISTRY;
-    settings->data[kFlagsOffset] =
-        flagsForRequest(settings->data[kFlagsOffset], {in.autoDetect != 0, in.useScript != 0});
+    settings->data[kFlagsOffset] = flagsForRequest(oldFlags, {in.autoDetect != 0, in.useScript != 0});
     if (system.registry().writeValue(platform::RegistryRoot::CurrentUser, kConnectionsKey, *settings) !=
         platform::kErrorSuccess)
         return TCPIP_E_AUTOCONFIG_SET;

@@ -14,7 +14,8 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
                           mask, gateway, mac}, factory {ID: value}, faults {silent, delay_ms,
                           drop_every, duplicate}
   --state FILE            the saved settings (JSON); "10.1.3" = "save" writes it, a restart
-                          reads it back; without it the settings live in memory only
+                          reads it back; without it the settings live in memory only. Its
+                          folder must exist; the file is made at the first save
   --wan IFNAME            the router's WAN port: IPv4 forwarding in this namespace is on only
                           while the WAN is up (saved settings that reach the emulated ISP, the
                           cable in, not restarting)
@@ -33,6 +34,11 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
 Every exchange is logged on standard error. SIGUSR1 pulls the WAN cable out or plugs it back in;
 SIGINT or SIGTERM ends it.
 )";
+
+std::string emulatorUsageLine(const std::string& error)
+{
+    return "trx510-emu: " + error + "; try 'trx510-emu --help'";
+}
 
 namespace {
 

@@ -35,4 +35,7 @@ ParsedOptions parseEmulatorOptions(const std::vector<std::string>& arguments);
 // unusable.
 std::string applyOverrides(const EmulatorOptions& options, RouterConfig& config);
 
+// The one line for a usage error: the error, then where the help is.
+std::string emulatorUsageLine(const std::string& error);
+
 extern const char* const kEmulatorUsage;

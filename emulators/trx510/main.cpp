@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!parsed.error.empty()) {
-        std::cerr << "trx510-emu: " << parsed.error << "\n" << kEmulatorUsage;
+        std::cerr << emulatorUsageLine(parsed.error) << "\n";
         return 2;
     }
     const EmulatorOptions& options = parsed.options;
@@ -64,10 +64,16 @@ int main(int argc, char** argv)
     try {
         RouterConfig config = options.configPath.empty() ? RouterConfig{} : loadRouterConfig(options.configPath);
         if (const std::string error = applyOverrides(options, config); !error.empty()) {
-            std::cerr << "trx510-emu: " << error << "\n";
+            std::cerr << emulatorUsageLine(error) << "\n";
             return 2;
         }
-        RouterModel model(config, StateFile(options.statePath));
+        // A state file that could never be saved is refused now, not at the first save.
+        const StateFile stateFile(options.statePath);
+        if (const std::string problem = stateFile.unusableBecause(); !problem.empty()) {
+            std::cerr << "trx510-emu: --state " << problem << "\n";
+            return 1;
+        }
+        RouterModel model(config, stateFile);
 
         Trx510Device::Identity identity;
         if (!identify(options.adapter, identity)) {

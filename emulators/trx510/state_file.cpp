@@ -6,12 +6,36 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "attribute_catalogue.h"
 #include "platform/atomic_file.h"
 
 using nlohmann::json;
+
+std::string StateFile::unusableBecause() const
+{
+    namespace fs = std::filesystem;
+    if (path_.empty())
+        return {};
+    const fs::path path(path_);
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return path_ + ": is a folder, not the file of the saved settings";
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const auto status = fs::status(folder, ec);
+    if (status.type() == fs::file_type::not_found)
+        return path_ + ": the folder " + folder.string() + " does not exist";
+    if (ec)
+        return path_ + ": the folder " + folder.string() + " cannot be examined: " + ec.message();
+    if (status.type() != fs::file_type::directory)
+        return path_ + ": " + folder.string() + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return path_ + ": the folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+    return {};
+}
 
 RouterSettings StateFile::load(const RouterSettings& factory) const
 {

@@ -11,6 +11,10 @@ public:
 
     const std::string& path() const { return path_; }
 
+    // Why the file could never be saved (its folder is missing or is no folder, or the path is a
+    // folder itself), as a message that begins with the path; empty when it can be.
+    std::string unusableBecause() const;
+
     // The saved settings: `factory` when there is no file yet, with the file's values over it
     // otherwise. A damaged file throws ConfigError naming it.
     RouterSettings load(const RouterSettings& factory) const;

@@ -49,7 +49,10 @@ typedef struct AttributeList AttributeList;
 /* One open protocol service: a socket, its receive thread and its settings. */
 typedef struct VEXOService VEXOService;
 
-/* Called once per attribute, first to last. The pointers are the list's own buffers. */
+/* Called once per attribute, first to last. The pointers are the list's own buffers; an empty
+ * value has a null pointer, except one that a response returned, which points at no bytes: in
+ * the list of a ResponseCallback for a get (whose request values are empty), a null value
+ * pointer marks an attribute that the response left out. */
 typedef int (*AttributeVisitor)(void* userData, AttributeList* list, int idLength,
                                 const unsigned char* id, int valueLength,
                                 const unsigned char* value);

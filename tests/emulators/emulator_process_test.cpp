@@ -1,4 +1,6 @@
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,44 @@ TEST(EmulatorProcess, HelpAndUsageErrors)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--adapter IFNAME"), std::string::npos);
 
-    const auto usage = runToEnd({TRX510_EMU_PATH, "--adapter", "vxp", "--drop-every"});
-    EXPECT_EQ(usage.exitCode, 2);
-    EXPECT_NE(usage.err.find("--drop-every needs a value"), std::string::npos) << usage.err;
+    // A usage error is one line naming the bad argument and the help, not the whole help.
+    const std::vector<std::vector<std::string>> cases = {
+        {TRX510_EMU_PATH, "--adapter", "vxp", "--drop-every"},
+        {TRX510_EMU_PATH, "--adapter", "vxp", "--verbose"},
+        {TRX510_EMU_PATH, "--adapter", "vxp", "--delay-ms", "soon"},
+        {TRX510_EMU_PATH, "--adapter", "vxp", "--mac", "02:00"},
+        {TRX510_EMU_PATH},
+    };
+    const char* const named[] = {"--drop-every needs a value", "--verbose", "soon", "02:00", "--adapter"};
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const auto usage = runToEnd(cases[k]);
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_NE(usage.err.find(named[k]), std::string::npos) << usage.err;
+        EXPECT_EQ(usage.err.find('\n'), usage.err.size() - 1) << usage.err;
+        EXPECT_NE(usage.err.find("; try 'trx510-emu --help'"), std::string::npos) << usage.err;
+    }
+}
+
+// A state file that could never be saved is refused at start, before any socket opens.
+TEST(EmulatorProcess, StateFileInAMissingFolderOrAFolderIsRefusedAtStart)
+{
+    const emulatortest::ScratchDir scratch;
+    const auto missing = (scratch / "no-such-folder" / "state.json").string();
+    const auto inMissing = runToEnd({TRX510_EMU_PATH, "--adapter", "vxp", "--state", missing});
+    EXPECT_EQ(inMissing.exitCode, 1);
+    EXPECT_NE(inMissing.err.find("the folder " + (scratch / "no-such-folder").string() + " does not exist"),
+              std::string::npos)
+        << inMissing.err;
+
+    const auto folder = (scratch / "").string();
+    const auto aFolder = runToEnd({TRX510_EMU_PATH, "--adapter", "vxp", "--state", folder});
+    EXPECT_EQ(aFolder.exitCode, 1);
+    EXPECT_NE(aFolder.err.find("is a folder"), std::string::npos) << aFolder.err;
+
+    const auto file = scratch.write("plain", "x");
+    const auto underAFile = runToEnd({TRX510_EMU_PATH, "--adapter", "vxp", "--state", (file / "state.json").string()});
+    EXPECT_EQ(underAFile.exitCode, 1);
+    EXPECT_NE(underAFile.err.find("is not a folder"), std::string::npos) << underAFile.err;
 }
 
 // The files are read before any socket opens, so these runs need no network namespace.

@@ -48,6 +48,28 @@ TEST(PingRequest, ChecksumOfRfc1071Example)
     EXPECT_EQ(CPing::checksum(data, sizeof data), expected);
 }
 
+TEST(PingRequest, ChecksumOfAnOddLengthPadsTheLastByteWithZero)
+{
+    // RFC 1071: a trailing byte counts as a word with a zero byte after it in memory, here
+    // 01 02 | 03 00. In network order 0102 + 0300 = 0402, so the checksum is fbfd, stored as the
+    // bytes fb fd; counting the byte as the word's other half (0003 in network order) would give
+    // fefa instead.
+    const std::uint8_t data[] = {0x01, 0x02, 0x03};
+    const std::uint8_t stored[] = {0xfb, 0xfd};
+    std::uint16_t expected;
+    std::memcpy(&expected, stored, 2);
+    EXPECT_EQ(CPing::checksum(data, sizeof data), expected);
+
+    // The same as the even length with the zero byte written out.
+    const std::uint8_t padded[] = {0x01, 0x02, 0x03, 0x00};
+    EXPECT_EQ(CPing::checksum(data, sizeof data), CPing::checksum(padded, sizeof padded));
+    // A single byte alone.
+    const std::uint8_t one[] = {0xff};
+    const std::uint8_t oneStored[] = {0x00, 0xff};
+    std::memcpy(&expected, oneStored, 2);
+    EXPECT_EQ(CPing::checksum(one, sizeof one), expected);
+}
+
 class PingOnTheLab : public ::testing::Test {
 protected:
     void SetUp() override

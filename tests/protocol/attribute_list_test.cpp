@@ -142,6 +142,28 @@ TEST(AttributeList, ValueLengthReachesVisitorsAsSigned16Bits)
     EXPECT_EQ(seen, 40000 - 65536);
 }
 
+// An empty value that no response returned reaches visitors as a null pointer (what a get's
+// caller reads as "left out of the answer"); a caller's own empty value stays so.
+TEST(AttributeList, EmptyValuesOfTheCallerHaveNoPointer)
+{
+    List list;
+    append(list, "\x0B\x01\x01", "");
+    append(list, "\x0B\x01\x02", "x");
+    std::vector<bool> pointers;
+    auto record = [](void* user, AttributeList*, int, const unsigned char*, int, const unsigned char* value) {
+        static_cast<std::vector<bool>*>(user)->push_back(value != nullptr);
+        return 0;
+    };
+    VEXO_WalkThroughAttributeList(list, record, &pointers);
+    EXPECT_EQ(pointers, (std::vector<bool>{false, true}));
+
+    const std::string id = "\x0B\x01\x02";
+    ASSERT_EQ(VEXO_SetAttributeValueByID(list, 3, bytes(id), 0, nullptr), 1);
+    pointers.clear();
+    VEXO_WalkThroughAttributeList(list, record, &pointers);
+    EXPECT_EQ(pointers, (std::vector<bool>{false, false}));
+}
+
 TEST(AttributeList, NullHandlesAndPointersDoNothing)
 {
     EXPECT_EQ(VEXO_InsertAttributeAtTail(nullptr, 1, bytes("a"), 0, nullptr), 0);

@@ -215,6 +215,20 @@ TEST(DatagramDecoding, ResponseFillsOnlyWhatTheInOrderWalkMeets)
     }
 }
 
+TEST(DatagramDecoding, ResponseMarksTheAttributesItFilled)
+{
+    const Bytes a{11, 1, 1}, b{99, 9, 9}, c{11, 1, 7};
+    AttributeList request = listOf({{a, ""}, {b, ""}, {c, ""}});
+    WireMessage response;
+    response.opcode = vexo::kGetResponse;
+    response.entries = {{a, {'T'}}, {c, {}}};
+    ASSERT_TRUE(vexo::decodeResponseInto(response.encode(), request));
+    EXPECT_TRUE(request.attributes[0].answered);
+    EXPECT_FALSE(request.attributes[1].answered);  // left out
+    EXPECT_TRUE(request.attributes[2].answered);   // returned empty
+    EXPECT_TRUE(request.attributes[2].value.empty());
+}
+
 TEST(DatagramDecoding, MalformedResponseLeavesTheRequestListUntouched)
 {
     for (const AreaCase& c : kSetAreas) {

@@ -165,6 +165,29 @@ TEST_F(ServiceTest, GetAndSetEndWithTheStatusOfTheResultCode)
     }
 }
 
+// In a get's answer, the walk gives a value pointer for every attribute the response returned,
+// also for an empty value, and none for one it left out: the request's values are empty, so the
+// values alone cannot tell the two apart.
+TEST_F(ServiceTest, GetAnswerWalkMarksTheAttributesItLeftOut)
+{
+    PeerSocket device(*lab_, VEXO_DEVICE_PORT);
+    CallbackRecorder recorder;
+    send(VEXO_OPCODE_GET, {{"\x0B\x01\x01", ""}, {"\x0B\x01\x07", ""}, {"\x63\x09\x09", ""}, {"\x0B\x00\x02", ""}},
+         500, &recorder);
+    const auto request = device.receive();
+    ASSERT_TRUE(request);
+    device.broadcast(responseTo(*request, VEXO_OPCODE_GET + 1, 0,
+                                {{"\x0B\x01\x01", "TRX510"}, {"\x0B\x01\x07", ""}, {"\x0B\x00\x02", "1"}})
+                         .encode(),
+                     request->sourcePort);
+    const auto reports = recorder.waitFor(1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].status, VEXO_STATUS_OK);
+    EXPECT_EQ(reports[0].attributes,
+              (Attributes{{"\x0B\x01\x01", "TRX510"}, {"\x0B\x01\x07", ""}, {"\x63\x09\x09", ""}, {"\x0B\x00\x02", "1"}}));
+    EXPECT_EQ(reports[0].valuePointers, (std::vector<bool>{true, true, false, true}));
+}
+
 TEST_F(ServiceTest, ResponsesThatMatchNoRequestAreIgnored)
 {
     PeerSocket device(*lab_, VEXO_DEVICE_PORT);

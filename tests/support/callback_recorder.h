@@ -18,6 +18,7 @@ struct Report {
     int status = 0;
     std::vector<std::pair<std::string, std::string>> attributes;  // ID bytes and value bytes as text
     std::thread::id thread;
+    std::vector<bool> valuePointers;  // per attribute: the walk gave a value pointer (not null)
 };
 
 inline std::vector<std::pair<std::string, std::string>> attributesOf(AttributeList* list)
@@ -36,13 +37,27 @@ inline std::vector<std::pair<std::string, std::string>> attributesOf(AttributeLi
     return out;
 }
 
+inline std::vector<bool> valuePointersOf(AttributeList* list)
+{
+    std::vector<bool> out;
+    VEXO_WalkThroughAttributeList(
+        list,
+        [](void* user, AttributeList*, int, const unsigned char*, int, const unsigned char* value) {
+            static_cast<std::vector<bool>*>(user)->push_back(value != nullptr);
+            return 0;
+        },
+        &out);
+    return out;
+}
+
 // Collects the callbacks of requests (userData = the recorder) from whatever thread they come.
 class CallbackRecorder {
 public:
     static int callback(VEXOService*, void* userData, int opcode, AttributeList* list)
     {
         auto* self = static_cast<CallbackRecorder*>(userData);
-        Report report{opcode, VEXO_GetResponseCode(list), attributesOf(list), std::this_thread::get_id()};
+        Report report{opcode, VEXO_GetResponseCode(list), attributesOf(list), std::this_thread::get_id(),
+                      valuePointersOf(list)};
         // Notified under the lock: the recorder may be gone as soon as the waiter sees the report.
         std::lock_guard lock(self->mutex_);
         self->reports_.push_back(std::move(report));

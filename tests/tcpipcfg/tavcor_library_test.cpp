@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "elf_symbols.h"
@@ -61,6 +62,51 @@ TEST(TavcorLibrary, SwitchesTheXpProfileToAutomaticAddressingThroughDlopen)
     EXPECT_EQ(getProxy(&proxy), TCPIP_SUCCESS);
     EXPECT_EQ(proxy.useProxy, 0u);
     EXPECT_EQ(getDns(kAdapter, nullptr), TCPIP_E_ARGUMENT);
+    ::dlclose(library);
+}
+
+// The Vista profile uses the proxy 10.0.0.5:8080 (flags byte 3). Turning on automatic detection
+// through the exports keeps the proxy bit, so the proxy is still in use afterwards.
+TEST(TavcorLibrary, AutomaticDetectionOnTheVistaProfileKeepsItsProxy)
+{
+    TempMachine machine(profile("vista"));
+    ::setenv("OSTSETUP_MACHINE", machine.directory().c_str(), 1);
+    ::setenv("OSTSETUP_STANDINS", STANDINS_DIR, 1);
+
+    void* library = ::dlopen(TAVCOR_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto getProxy = reinterpret_cast<decltype(&GetProxyTable)>(::dlsym(library, "GetProxyTable"));
+    auto getAuto = reinterpret_cast<decltype(&GetAutoconfigTable)>(::dlsym(library, "GetAutoconfigTable"));
+    auto setAuto = reinterpret_cast<decltype(&SetAutoconfigTable)>(::dlsym(library, "SetAutoconfigTable"));
+    ASSERT_TRUE(getProxy && getAuto && setAuto);
+
+    ProxyTable before{};
+    ASSERT_EQ(getProxy(&before), TCPIP_SUCCESS);
+    EXPECT_EQ(before.useProxy, 1u);
+    EXPECT_STREQ(before.httpHost, "10.0.0.5");
+
+    AutoconfigTable detect{1, 0, const_cast<char*>("")};
+    EXPECT_EQ(setAuto(&detect), TCPIP_SUCCESS);
+
+    AutoconfigTable after{};
+    ASSERT_EQ(getAuto(&after), TCPIP_SUCCESS);
+    EXPECT_EQ(after.autoDetect, 1u);
+    EXPECT_EQ(after.useScript, 0u);
+    std::free(after.scriptAddress);
+
+    const auto state = machine.state();
+    const auto* settings = state.currentUser.get(
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections", "DefaultConnectionSettings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_GT(settings->data.size(), 8u);
+    EXPECT_EQ(int(settings->data[8]), 11);  // 3 with bit 8 set
+
+    ProxyTable proxy{};
+    ASSERT_EQ(getProxy(&proxy), TCPIP_SUCCESS);
+    EXPECT_EQ(proxy.useProxy, 1u);
+    EXPECT_EQ(proxy.sameProxy, 1u);
+    EXPECT_STREQ(proxy.httpHost, "10.0.0.5");
+    EXPECT_STREQ(proxy.httpPort, "8080");
     ::dlclose(library);
 }
 

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "dhcp_lease.h"
 #include "net_adapter_registry.h"
@@ -335,6 +338,71 @@ TEST_F(TavcorOnMachine, AutoconfigTableFollowsTheConnectionFlagsByte)
     EXPECT_EQ(after.useScript, 1u);
     std::free(after.scriptAddress);
 }
+
+// The flags-byte rule of SetAutoconfigTable on a PC whose browser copies the per-connection flags
+// into byte 8 of DefaultConnectionSettings (the simulated PC does, as the real library does): the
+// rule starts from the byte read before the options were set, never from the one written back.
+struct FlagsByteCase {
+    std::uint8_t before;
+    bool autoDetect;
+    bool useScript;
+    std::uint8_t after;
+};
+
+std::ostream& operator<<(std::ostream& out, const FlagsByteCase& c)
+{
+    return out << "F " << int(c.before) << " detect " << c.autoDetect << " script " << c.useScript << " -> "
+               << int(c.after);
+}
+
+std::vector<FlagsByteCase> flagsByteCases()
+{
+    // F = 0 to 16 and 255; even F and F outside 1 to 15 count as 1.
+    constexpr std::size_t kOldBytes = 18;
+    const std::uint8_t before[kOldBytes] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 255};
+    const struct {
+        bool autoDetect, useScript;
+        std::uint8_t after[kOldBytes];
+    } rows[] = {
+        //                0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16 255
+        {false, false, {1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1}},
+        {false, true, {5, 5, 5, 7, 5, 5, 5, 7, 5, 13, 5, 15, 5, 13, 5, 15, 5, 5}},
+        {true, false, {9, 9, 9, 11, 9, 13, 9, 15, 9, 9, 9, 11, 9, 13, 9, 15, 9, 9}},
+        {true, true, {13, 13, 13, 15, 13, 13, 13, 15, 13, 13, 13, 15, 13, 13, 13, 15, 13, 13}},
+    };
+    std::vector<FlagsByteCase> cases;
+    for (const auto& row : rows)
+        for (std::size_t k = 0; k < kOldBytes; ++k)
+            cases.push_back({before[k], row.autoDetect, row.useScript, row.after[k]});
+    return cases;
+}
+
+class AutoconfigFlagsByte : public TavcorOnMachine, public ::testing::WithParamInterface<FlagsByteCase> {};
+
+TEST_P(AutoconfigFlagsByte, FollowsTheRuleFromTheByteReadFirst)
+{
+    const FlagsByteCase c = GetParam();
+    json description = profile("xp");
+    description["internet"] = {{"flags", c.before}, {"autoConfigUrl", "http://wpad.example/proxy.pac"}};
+    make(description);
+    AutoconfigTable request{c.autoDetect ? 1u : 0u, c.useScript ? 1u : 0u,
+                            const_cast<char*>("http://wpad.example/proxy.pac")};
+    ASSERT_EQ(tavcor::writeAutoconfigTable(system(), request), TCPIP_SUCCESS);
+
+    const auto settings = system().registry().readValue(
+        RegistryRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections",
+        "DefaultConnectionSettings");
+    ASSERT_TRUE(settings);
+    ASSERT_GT(settings.value.data.size(), 8u);
+    EXPECT_EQ(int(settings.value.data[8]), int(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOldByteAndRequest, AutoconfigFlagsByte, ::testing::ValuesIn(flagsByteCases()),
+                         [](const ::testing::TestParamInfo<FlagsByteCase>& param) {
+                             const FlagsByteCase& c = param.param;
+                             return "F" + std::to_string(c.before) + (c.autoDetect ? "_detect" : "_nodetect") +
+                                    (c.useScript ? "_script" : "_noscript");
+                         });
 
 TEST_F(TavcorOnMachine, LeaseOperationsWalkTheWholeInterfaceTable)
 {

@@ -141,6 +141,7 @@ TEST(ProxyText, HostAndPortSplitOnlyInTheLastSixCharacters)
         const char* port;
     } cases[] = {
         {"10.0.0.5:8080", "10.0.0.5", "8080"},
+        {"proxy.example:12345", "proxy.example", "12345"},  // the separator six characters from the end
         {"proxy.example", "proxy.example", ""},
         {"fe80:abcd:1234567", "fe80:abcd:1234567", ""},
         {"a:1", "a", "1"},

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "emulator_process.h"
 
 namespace {
@@ -38,7 +42,7 @@ TEST(VexoCli, DiscoverGetSetSaveRestartAndErrors)
     ASSERT_EQ(login.exitCode, 0) << login.err;
     EXPECT_EQ(json::parse(login.out),
               json::parse(R"({"mac": "02:00:5E:00:10:01", "answered": true, "attributes":
-                              [{"id": "11.1.1", "value": "TRX510"}, {"id": "11.0.2", "value": "1"}]})"));
+                              {"11.1.1": "TRX510", "11.0.2": "1"}})"));
 
     const auto set = vexo({"set", "--mac", kMac, "12.3.1.5=Lab net"});
     EXPECT_EQ(set.exitCode, 0) << set.err;
@@ -55,18 +59,77 @@ TEST(VexoCli, DiscoverGetSetSaveRestartAndErrors)
 
     const auto refusedSet = vexo({"set", "--mac", kMac, "11.0.2=0"});
     EXPECT_EQ(refusedSet.exitCode, 1);
-    EXPECT_NE(refusedSet.err.find("result code 2"), std::string::npos) << refusedSet.err;
+    EXPECT_EQ(refusedSet.err, "vexo: 02:00:5E:00:10:01: refused by the router (result code 2)\n");
 
     const auto wrong = vexo({"--json", "get", "--mac", kMac, "--password", "nope", "--wait", "500", "11.1.1"});
     EXPECT_EQ(wrong.exitCode, 1);
     const json refused = json::parse(wrong.out);
     EXPECT_EQ(refused.at("answered"), false);
-    EXPECT_EQ(refused.at("attributes"), json::array());
-    EXPECT_NE(refused.at("error").get<std::string>().find("password"), std::string::npos);
+    EXPECT_EQ(refused.at("attributes"), json::object());
+    EXPECT_EQ(refused.at("error"), "refused: the password did not verify (result code 1)");
+    const auto wrongText = vexo({"get", "--mac", kMac, "--password", "nope", "--wait", "500", "11.1.1"});
+    EXPECT_EQ(wrongText.exitCode, 1);
+    EXPECT_EQ(wrongText.err, "vexo: 02:00:5E:00:10:01: refused: the password did not verify (result code 1)\n");
 
     const auto usage = vexo({"get", "11.1.1"});
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--mac"), std::string::npos) << usage.err;
+}
+
+// An attribute the router leaves out of its answer (99.9.9, unknown to it) is told apart from
+// one whose value is empty (11.1.7); the request's order is kept.
+TEST(VexoCli, AttributesLeftOutOfTheAnswer)
+{
+    REQUIRE_PEER_LAB(lab);
+    emulatortest::EmulatorProcess router(lab, {"--mac", kMac});
+    ASSERT_TRUE(router.ready());
+
+    const auto asJson = vexo({"--json", "get", "--mac", kMac, "11.1.7", "99.9.9", "11.1.1"});
+    ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+    const auto document = nlohmann::ordered_json::parse(asJson.out);
+    EXPECT_EQ(document.at("attributes").dump(), R"({"11.1.7":"","99.9.9":null,"11.1.1":"TRX510"})");
+    EXPECT_EQ(document.at("answered"), true);
+
+    const auto asText = vexo({"get", "--mac", kMac, "11.1.7", "99.9.9", "11.1.1"});
+    ASSERT_EQ(asText.exitCode, 0) << asText.err;
+    EXPECT_EQ(asText.out, "11.1.7 = \n99.9.9 (no value in the answer)\n11.1.1 = TRX510\n");
+}
+
+// --wait sets the discovery window: shorter and longer than the default 5 s.
+TEST(VexoCli, DiscoverWaitsAsLongAsAsked)
+{
+    REQUIRE_PEER_LAB(lab);
+    emulatortest::EmulatorProcess router(lab, {"--mac", kMac});
+    ASSERT_TRUE(router.ready());
+
+    for (const int waitMs : {1000, 6000}) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto found = vexo({"--json", "discover", "--wait", std::to_string(waitMs)});
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_EQ(found.exitCode, 0) << found.err;
+        EXPECT_EQ(json::parse(found.out).at("devices").size(), 1u) << found.out;
+        EXPECT_GE(took.count(), waitMs);
+        EXPECT_LT(took.count(), waitMs + 3500);  // for 1000: shorter than the default 5 s
+    }
+}
+
+// A usage error is one line naming the bad argument and the help; no namespace is needed.
+TEST(VexoCli, UsageErrorIsOneLine)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"discover", "--verbose"}, {"get", "11.1.1"}, {"discover", "--wait", "90000"}, {}}) {
+        const auto usage = vexo(arguments);
+        EXPECT_EQ(usage.exitCode, 2);
+        EXPECT_EQ(usage.out, "");
+        ASSERT_FALSE(usage.err.empty());
+        EXPECT_EQ(usage.err.find('\n'), usage.err.size() - 1) << usage.err;
+        EXPECT_NE(usage.err.find("; try 'vexo --help'"), std::string::npos) << usage.err;
+        EXPECT_EQ(usage.err.find("Usage:"), std::string::npos) << usage.err;
+    }
+    EXPECT_NE(vexo({"discover", "--verbose"}).err.find("--verbose"), std::string::npos);
+    const auto help = vexo({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: vexo"), std::string::npos);
 }
 
 TEST(VexoCli, NoAnswerFromAnAbsentDevice)

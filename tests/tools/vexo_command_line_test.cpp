@@ -55,4 +55,43 @@ TEST(VexoCommandLine, RefusesUsageErrors)
         EXPECT_NE(parseVexoCommand(arguments).error, "") << testing::PrintToString(arguments);
 }
 
+TEST(VexoCommandLine, DiscoverTakesItsWindowFromWait)
+{
+    EXPECT_EQ(parseVexoCommand({"discover"}).command.waitMs, 5000u);
+    const auto shorter = parseVexoCommand({"discover", "--wait", "800"});
+    ASSERT_EQ(shorter.error, "");
+    EXPECT_EQ(shorter.command.waitMs, 800u);
+    const auto longest = parseVexoCommand({"--wait", "50000", "discover"});
+    ASSERT_EQ(longest.error, "");
+    EXPECT_EQ(longest.command.waitMs, 50000u);
+    // The library ends a discovery after 50 s: a longer window would wait for nothing.
+    EXPECT_NE(parseVexoCommand({"discover", "--wait", "50001"}).error.find("50000"), std::string::npos);
+    EXPECT_EQ(parseVexoCommand({"get", "--mac", "02:00:5E:00:10:01", "--wait", "60000", "11.1.1"}).error, "");
+}
+
+TEST(VexoCommandLine, UsageErrorsNameTheArgumentOnOneLine)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        const char* named;
+    } cases[] = {
+        {{"discover", "--verbose"}, "--verbose"},
+        {{"frobnicate"}, "frobnicate"},
+        {{"discover", "11.1.1"}, "11.1.1"},
+        {{"get", "--mac", "02:00:5E:00:10:GG", "11.1.1"}, "02:00:5E:00:10:GG"},
+        {{"get", "--mac", "02:00:5E:00:10:01", "11.x.1"}, "11.x.1"},
+        {{"get", "--mac", "02:00:5E:00:10:01", "--wait", "soon", "11.1.1"}, "soon"},
+        {{"set", "--mac", "02:00:5E:00:10:01", "12.3.1.5"}, "12.3.1.5"},
+        {{"get", "11.1.1"}, "--mac"},
+        {{"get", "--mac"}, "--mac"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = vexoUsageLine(parseVexoCommand(c.arguments).error);
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("vexo: ", 0), 0u) << line;
+        EXPECT_NE(line.find("; try 'vexo --help'"), std::string::npos) << line;
+    }
+}
+
 }  // namespace

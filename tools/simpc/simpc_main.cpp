@@ -1,11 +1,14 @@
 // simpc: makes simulated PCs from short descriptions and shows them as their programs see them.
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,21 +23,37 @@ namespace {
 
 using platform::sim::MachineSystem;
 
+constexpr int kUsageError = 2;
+
 int usage(std::ostream& out, int code)
 {
-    out << "usage: simpc create DIR PROFILE      make a machine in DIR from a profile name or description file\n"
+    out << "usage: simpc create [--force] DIR PROFILE\n"
+           "                                     make a machine in DIR from a profile name or description file;\n"
+           "                                     --force replaces a machine already there and starts a fresh\n"
+           "                                     command log\n"
            "       simpc show DIR [WHAT]         show the machine: os, adapters, network, devices, services,\n"
            "                                     firewall, phonebook, internet, log (all but log by default)\n"
            "       simpc registry DIR KEY        list a registry key (HKLM\\... or HKCU\\...)\n"
            "       simpc restart DIR             restart the PC: TCP/IP settings written to the registry take effect\n"
-           "       simpc switch DIR NAME=VALUE   netshAccessDenied=0|1, netshOutputDelayMs=N\n"
+           "       simpc switch DIR NAME=VALUE   netshAccessDenied=0|1|true|false, netshOutputDelayMs=N (ms)\n"
            "       simpc cable DIR ADAPTER connected|unplugged\n"
            "       simpc service DIR NAME running|stopped\n"
            "       simpc run DIR [--cwd D] COMMAND...   start a command (one word: a whole command line)\n"
            "                                     through the machine's shell\n"
+           "Exit status: 0 done, 1 failed, 2 usage error.\n"
            "Profiles: " SIMPC_PROFILES_DIR "\n";
     return code;
 }
+
+// A usage error: one line naming what is wrong, and where the help is.
+int usageError(const std::string& problem)
+{
+    std::cerr << "simpc: " << problem << "; try 'simpc --help'\n";
+    return kUsageError;
+}
+
+const std::vector<std::string> kShowParts = {"os",       "adapters",  "network",  "devices", "services",
+                                             "firewall", "phonebook", "internet", "log"};
 
 std::filesystem::path profilePath(const std::string& profile)
 {
@@ -46,8 +65,16 @@ std::filesystem::path profilePath(const std::string& profile)
     return folder / (profile + ".json");
 }
 
-int create(const std::string& directory, const std::string& profile)
+int create(const std::string& directory, const std::string& profile, bool force)
 {
+    const platform::sim::MachineStore target(directory);
+    std::error_code ec;
+    const bool existing = std::filesystem::exists(target.stateFile(), ec);
+    if (existing && !force) {
+        std::cerr << "simpc: " << directory << " already holds a machine; pass --force to replace it "
+                  << "(its command log then starts afresh)\n";
+        return 1;
+    }
     const auto path = profilePath(profile);
     std::ifstream in(path);
     if (!in) {
@@ -57,6 +84,9 @@ int create(const std::string& directory, const std::string& profile)
     try {
         const auto description = nlohmann::json::parse(in);
         platform::sim::MachineStore::create(directory, platform::sim::buildMachine(description));
+        // The replaced machine's commands belong to it, not to the new one.
+        if (existing && std::filesystem::exists(target.logFile(), ec) && !std::filesystem::remove(target.logFile(), ec))
+            throw platform::sim::MachineError(target.logFile().string() + " cannot be removed: " + ec.message());
     } catch (const platform::sim::MachineError& e) {
         std::cerr << "simpc: " << e.what() << '\n';
         return 1;
@@ -64,7 +94,8 @@ int create(const std::string& directory, const std::string& profile)
         std::cerr << "simpc: description " << path.string() << " cannot be used: " << e.what() << '\n';
         return 1;
     }
-    std::cout << "machine " << directory << " made from " << path.string() << '\n';
+    std::cout << "machine " << directory << (existing ? " replaced by one" : "") << " made from " << path.string()
+              << '\n';
     return 0;
 }
 
@@ -238,28 +269,40 @@ int registry(const std::string& directory, std::string key)
     return 0;
 }
 
+// A whole number of milliseconds: digits only, within range.
+std::optional<unsigned> parseMilliseconds(const std::string& text)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
 int setSwitch(const std::string& directory, const std::string& assignment)
 {
     const auto equals = assignment.find('=');
     if (equals == std::string::npos)
-        return usage(std::cerr, 1);
+        return usageError("switch needs NAME=VALUE, not \"" + assignment + "\"");
     const std::string name = assignment.substr(0, equals);
     const std::string value = assignment.substr(equals + 1);
+    std::function<void(platform::sim::MachineState&)> apply;
+    if (name == "netshAccessDenied") {
+        if (value != "0" && value != "1" && value != "true" && value != "false")
+            return usageError("netshAccessDenied needs 0, 1, true or false, not \"" + value + "\"");
+        const bool denied = value == "1" || value == "true";
+        apply = [denied](platform::sim::MachineState& state) { state.switches.netshAccessDenied = denied; };
+    } else if (name == "netshOutputDelayMs") {
+        const auto delay = parseMilliseconds(value);
+        if (!delay)
+            return usageError("netshOutputDelayMs needs a whole number of milliseconds from 0 to 4294967295, not \"" +
+                              value + "\"");
+        apply = [delay](platform::sim::MachineState& state) { state.switches.netshOutputDelayMs = *delay; };
+    } else {
+        return usageError("no switch \"" + name + "\" (netshAccessDenied, netshOutputDelayMs)");
+    }
     try {
-        platform::sim::MachineStore store(directory);
-        bool known = true;
-        store.update([&](platform::sim::MachineState& state) {
-            if (name == "netshAccessDenied")
-                state.switches.netshAccessDenied = value == "1" || value == "true";
-            else if (name == "netshOutputDelayMs")
-                state.switches.netshOutputDelayMs = static_cast<unsigned>(std::stoul(value));
-            else
-                known = false;
-        });
-        if (!known) {
-            std::cerr << "simpc: no switch " << name << '\n';
-            return 1;
-        }
+        platform::sim::MachineStore(directory).update(apply);
     } catch (const std::exception& e) {
         std::cerr << "simpc: " << e.what() << '\n';
         return 1;
@@ -287,7 +330,7 @@ int change(const std::string& directory, const std::function<std::string(platfor
 int setCable(const std::string& directory, const std::string& adapterName, const std::string& cable)
 {
     if (cable != "connected" && cable != "unplugged")
-        return usage(std::cerr, 1);
+        return usageError("cable needs connected or unplugged, not \"" + cable + "\"");
     return change(directory, [&](platform::sim::MachineState& state) -> std::string {
         auto* adapter = state.adapter(adapterName);
         if (adapter == nullptr)
@@ -301,7 +344,7 @@ int setCable(const std::string& directory, const std::string& adapterName, const
 int setService(const std::string& directory, const std::string& name, const std::string& wanted)
 {
     if (wanted != "running" && wanted != "stopped")
-        return usage(std::cerr, 1);
+        return usageError("service needs running or stopped, not \"" + wanted + "\"");
     return change(directory, [&](platform::sim::MachineState& state) -> std::string {
         auto* service = state.service(name);
         if (service == nullptr)
@@ -330,16 +373,45 @@ int run(const std::string& directory, std::vector<std::string> words)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h")
-        return usage(args.empty() ? std::cerr : std::cout, args.empty() ? 1 : 0);
-    if (args[0] == "create" && args.size() == 3)
-        return create(args[1], args[2]);
-    if (args[0] == "show" && (args.size() == 2 || args.size() == 3))
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h"))
+        return usage(std::cout, 0);
+    if (args.empty())
+        return usageError("a command is needed: create, show, registry, restart, switch, cable, service or run");
+    const std::string& command = args[0];
+    // The number of words after the command, for a message that names what is missing or extra.
+    auto wrongCount = [&](const std::string& form) {
+        return usageError(command + " takes " + form + ", not " + std::to_string(args.size() - 1) +
+                          (args.size() == 2 ? " argument" : " arguments"));
+    };
+    if (command == "create") {
+        const auto force = std::find(args.begin() + 1, args.end(), "--force");
+        const bool forced = force != args.end();
+        if (forced)
+            args.erase(force);
+        for (std::size_t k = 1; k < args.size(); ++k)
+            if (args[k].rfind("--", 0) == 0)
+                return usageError("create: unknown option " + args[k]);
+        if (args.size() != 3)
+            return wrongCount("[--force] DIR PROFILE");
+        return create(args[1], args[2], forced);
+    }
+    if (command == "show") {
+        if (args.size() != 2 && args.size() != 3)
+            return wrongCount("DIR [WHAT]");
+        if (args.size() == 3 && std::find(kShowParts.begin(), kShowParts.end(), args[2]) == kShowParts.end()) {
+            std::string parts;
+            for (const auto& part : kShowParts)
+                parts += (parts.empty() ? "" : ", ") + part;
+            return usageError("show: no part \"" + args[2] + "\" (" + parts + ")");
+        }
         return show(args[1], args.size() == 3 ? args[2] : "");
-    if (args[0] == "registry" && args.size() == 3)
-        return registry(args[1], args[2]);
-    if (args[0] == "restart" && args.size() == 2) {
+    }
+    if (command == "registry")
+        return args.size() == 3 ? registry(args[1], args[2]) : wrongCount("DIR KEY");
+    if (command == "restart") {
+        if (args.size() != 2)
+            return wrongCount("DIR");
         try {
             platform::sim::MachineStore(args[1]).update(platform::sim::restartMachine);
         } catch (const platform::sim::MachineError& e) {
@@ -348,13 +420,13 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (args[0] == "cable" && args.size() == 4)
-        return setCable(args[1], args[2], args[3]);
-    if (args[0] == "service" && args.size() == 4)
-        return setService(args[1], args[2], args[3]);
-    if (args[0] == "switch" && args.size() == 3)
-        return setSwitch(args[1], args[2]);
-    if (args[0] == "run" && args.size() >= 3)
-        return run(args[1], {args.begin() + 2, args.end()});
-    return usage(std::cerr, 1);
+    if (command == "cable")
+        return args.size() == 4 ? setCable(args[1], args[2], args[3]) : wrongCount("DIR ADAPTER connected|unplugged");
+    if (command == "service")
+        return args.size() == 4 ? setService(args[1], args[2], args[3]) : wrongCount("DIR NAME running|stopped");
+    if (command == "switch")
+        return args.size() == 3 ? setSwitch(args[1], args[2]) : wrongCount("DIR NAME=VALUE");
+    if (command == "run")
+        return args.size() >= 3 ? run(args[1], {args.begin() + 2, args.end()}) : wrongCount("DIR [--cwd D] COMMAND...");
+    return usageError("unknown command \"" + command + "\"");
 }

@@ -1,4 +1,6 @@
-// vexo: discover, get and set from a terminal, on the wizard's own device client.
+// vexo: discover, get and set from a terminal: discover and set on the wizard's own device client,
+// get through libVEXO's list walk, which tells an attribute left out of the answer from an empty one.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "answered_get.h"
 #include "client/device_client.h"
 #include "vexo_command_line.h"
 
@@ -38,21 +41,27 @@ void printJson(const json& document)
     std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
-// Why a get or set got no usable answer, from the library status that ended it.
+// Why a get or set got no usable answer, from the library status that ended it: the status in
+// words and the result code of the answer.
 std::string failureText(int status)
 {
     switch (status) {
     case VEXO_STATUS_RESULT_1:
-        return "refused with result code 1 (the password did not verify)";
+        return "refused: the password did not verify (result code 1)";
     case VEXO_STATUS_RESULT_2:
-        return "refused with result code 2";
+        return "refused by the router (result code 2)";
     case VEXO_STATUS_RESULT_3:
-        return "refused with result code 3";
+        return "refused by the router (result code 3)";
     case VEXO_STATUS_RESULT_OTHER:
-        return "refused with a result code from 4 to 15";
+        return "refused by the router (result code from 4 to 15)";
     default:
         return "no answer";
     }
+}
+
+std::string noAdapterLine(const std::string& adapter)
+{
+    return vexoUsageLine("--adapter " + adapter + ": no Ethernet adapter of that name with an IPv4 address");
 }
 
 // True inside a named network namespace (one made with ip netns add, as the project's network
@@ -68,10 +77,20 @@ bool inNamedNetworkNamespace()
     return false;
 }
 
-int discover(CDeviceClient& client, const VexoCommand& command)
+// The device client waits a fixed window for discovery answers; its wait function is where the
+// command line's window comes in.
+struct DiscoverWindow {
+    bool active = false;
+    std::chrono::milliseconds length = CDeviceClient::kDiscoverWindow;
+};
+
+int discover(CDeviceClient& client, DiscoverWindow& window, const VexoCommand& command)
 {
     std::vector<DeviceEntry> devices;
+    window.length = std::chrono::milliseconds(command.waitMs);
+    window.active = true;
     client.Discover(devices);
+    window.active = false;
     if (command.json) {
         json list = json::array();
         for (const DeviceEntry& device : devices)
@@ -90,26 +109,36 @@ int discover(CDeviceClient& client, const VexoCommand& command)
     return devices.empty() ? kNoAnswer : kDone;
 }
 
-int get(CDeviceClient& client, const VexoCommand& command)
+int get(const VexoCommand& command)
 {
-    for (const std::string& id : command.ids)
-        client.AddAttribute(id, "");
-    std::vector<std::string> results;
-    client.Get(results, command.waitMs);
-    const bool answered = !results.empty();
+    const AnsweredGet outcome = runAnsweredGet(command);
+    if (outcome.setup == AnsweredGet::Setup::NoService) {
+        std::cerr << "vexo: the VEXO service cannot be opened (no UDP socket)\n";
+        return kNoAnswer;
+    }
+    if (outcome.setup == AnsweredGet::Setup::NoAdapter) {
+        std::cerr << noAdapterLine(command.adapter) << "\n";
+        return kUsage;
+    }
+    const bool answered = outcome.status == VEXO_STATUS_OK;
     if (command.json) {
-        json attributes = json::array();
-        for (std::size_t k = 0; k + 1 < results.size(); k += 2)
-            attributes.push_back({{"id", results[k]}, {"value", results[k + 1]}});
-        json document = {{"mac", formatMac(command.mac)}, {"answered", answered}, {"attributes", attributes}};
+        // Keyed by ID in the order of the request; null for an attribute the answer left out.
+        json values = json::object();
+        for (const AnsweredAttribute& attribute : outcome.attributes)
+            values[attribute.id] = attribute.value ? json(*attribute.value) : json(nullptr);
+        json document = {{"mac", formatMac(command.mac)}, {"answered", answered}, {"attributes", values}};
         if (!answered)
-            document["error"] = failureText(client.LastStatus());
+            document["error"] = failureText(outcome.status);
         printJson(document);
     } else {
-        for (std::size_t k = 0; k + 1 < results.size(); k += 2)
-            std::cout << results[k] << " = " << results[k + 1] << "\n";
+        for (const AnsweredAttribute& attribute : outcome.attributes) {
+            if (attribute.value)
+                std::cout << attribute.id << " = " << *attribute.value << "\n";
+            else
+                std::cout << attribute.id << " (no value in the answer)\n";
+        }
         if (!answered)
-            std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(client.LastStatus()) << "\n";
+            std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(outcome.status) << "\n";
     }
     return answered ? kDone : kNoAnswer;
 }
@@ -118,7 +147,7 @@ int set(CDeviceClient& client, const VexoCommand& command)
 {
     for (const auto& [id, value] : command.values) {
         if (client.AddAttribute(id, value) != 1) {
-            std::cerr << "vexo: the value of " << id << " is too long\n";
+            std::cerr << vexoUsageLine("the value of " + id + " is too long") << "\n";
             return kUsage;
         }
     }
@@ -143,7 +172,7 @@ int main(int argc, char** argv)
 {
     const ParsedVexoCommand parsed = parseVexoCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::cerr << "vexo: " << parsed.error << "\n\n" << kVexoUsage;
+        std::cerr << vexoUsageLine(parsed.error) << "\n";
         return kUsage;
     }
     const VexoCommand& command = parsed.command;
@@ -157,13 +186,20 @@ int main(int argc, char** argv)
         return kUsage;
     }
 
-    CDeviceClient client;
+    // A get walks the answer itself, to tell the attributes the router left out.
+    if (command.kind == VexoCommand::Kind::Get)
+        return get(command);
+
+    DiscoverWindow window;
+    CDeviceClient client([&window](AutoResetEvent& event, std::chrono::milliseconds timeout) {
+        return event.Wait(window.active ? window.length : timeout);
+    });
     if (!client.IsOpen()) {
         std::cerr << "vexo: the VEXO service cannot be opened (no UDP socket)\n";
         return kNoAnswer;
     }
     if (!command.adapter.empty() && !client.BindAdapter(command.adapter)) {
-        std::cerr << "vexo: no Ethernet adapter named " << command.adapter << " with an IPv4 address\n";
+        std::cerr << noAdapterLine(command.adapter) << "\n";
         return kUsage;
     }
     client.SetDeviceMac(command.mac);
@@ -171,11 +207,10 @@ int main(int argc, char** argv)
 
     switch (command.kind) {
     case VexoCommand::Kind::Discover:
-        return discover(client, command);
-    case VexoCommand::Kind::Get:
-        return get(client, command);
+        return discover(client, window, command);
     case VexoCommand::Kind::Set:
         return set(client, command);
+    case VexoCommand::Kind::Get:
     case VexoCommand::Kind::Help:
         break;
     }

@@ -3,19 +3,21 @@
 #include <charconv>
 
 const char* const kVexoUsage =
-    R"(Usage: vexo [--json] [--adapter IFNAME] discover
+    R"USAGE(Usage: vexo [--json] [--adapter IFNAME] discover [--wait MS]
        vexo [--json] [--adapter IFNAME] get --mac MAC [--password P] [--wait MS] ID...
        vexo [--json] [--adapter IFNAME] set --mac MAC [--password P] ID=VALUE...
 
 Finds TRX-510 routers on the LAN and reads or writes their settings over VEXO (UDP broadcast).
 Attribute IDs are dotted numbers such as 11.1.4; values are text.
 
-  discover          list the devices that answer within 5 s
-  get               read attributes; an attribute the device does not return stays empty
+  discover          list the devices that answer within the wait (default 5 s)
+  get               read attributes; one that the answer leaves out shows as
+                    "(no value in the answer)" (null in JSON)
   set               write attributes (10.1.3=save keeps them, 10.1.1=restart restarts)
   --mac MAC         the device, as discover shows it (02:00:5E:00:00:02)
   --password P      the administrator password (default: empty, the factory default)
-  --wait MS         how long get waits for the answer (default 5000)
+  --wait MS         how long get waits for the answer (0 to 600000, default 5000), or
+                    discover for answers (0 to 50000, default 5000)
   --adapter IFNAME  send from this adapter
   --json            print JSON for scripts
   --lan             allow broadcasting outside a network namespace, on a real LAN
@@ -23,7 +25,12 @@ Attribute IDs are dotted numbers such as 11.1.4; values are text.
 
 Exit status: 0 done, 1 no answer (or the device refused), 2 usage error.
 Broadcasts stay on the network of the namespace it runs in: use ip netns exec.
-)";
+)USAGE";
+
+std::string vexoUsageLine(const std::string& error)
+{
+    return "vexo: " + error + "; try 'vexo --help'";
+}
 
 namespace {
 
@@ -70,6 +77,7 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
     bool haveCommand = false;
     bool haveMac = false;
     bool help = false;
+    bool haveWait = false;
     std::vector<std::string> operands;
 
     for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -112,6 +120,7 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
                 parsed.error = "--wait needs milliseconds from 0 to 600000, not \"" + text + "\"";
                 return parsed;
             }
+            haveWait = true;
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
             parsed.error = "unknown option " + argument;
             return parsed;
@@ -143,7 +152,10 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
     switch (command.kind) {
     case VexoCommand::Kind::Discover:
         if (!operands.empty())
-            parsed.error = "discover takes no attributes";
+            parsed.error = "discover takes no attributes, not \"" + operands.front() + "\"";
+        else if (haveWait && command.waitMs > kMaxDiscoverWaitMs)
+            parsed.error = "--wait for discover needs milliseconds from 0 to 50000 (the library ends a "
+                           "discovery after 50 s), not " + std::to_string(command.waitMs);
         break;
     case VexoCommand::Kind::Get:
         for (const std::string& id : operands) {
@@ -154,7 +166,7 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
             command.ids.push_back(id);
         }
         if (command.ids.empty())
-            parsed.error = "get needs at least one attribute ID";
+            parsed.error = "get needs at least one attribute ID, such as 11.1.1";
         break;
     case VexoCommand::Kind::Set:
         for (const std::string& pair : operands) {
@@ -167,12 +179,13 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
             command.values.emplace_back(id, pair.substr(equals + 1));
         }
         if (command.values.empty())
-            parsed.error = "set needs at least one ID=VALUE";
+            parsed.error = "set needs at least one ID=VALUE, such as 12.3.1.5=Home";
         break;
     case VexoCommand::Kind::Help:
         break;
     }
     if (parsed.error.empty() && command.kind != VexoCommand::Kind::Discover && !haveMac)
-        parsed.error = "--mac is needed: which device (see vexo discover)";
+        parsed.error = std::string(command.kind == VexoCommand::Kind::Get ? "get" : "set") +
+                       " needs --mac MAC: which device (see vexo discover)";
     return parsed;
 }

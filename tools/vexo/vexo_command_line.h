@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +17,7 @@ struct VexoCommand {
     std::string adapter;      // send from this adapter; empty: any
     std::array<std::uint8_t, 6> mac{};
     std::string password;     // empty: the factory default
-    unsigned waitMs = 5000;   // how long a get waits for its answer
+    unsigned waitMs = 5000;   // how long a get waits for its answer, or a discover for answers
     std::vector<std::string> ids;                             // get
     std::vector<std::pair<std::string, std::string>> values;  // set
 };
@@ -30,5 +31,19 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments);
 
 // A dotted attribute ID: numbers from 0 to 255 separated by single dots.
 bool isAttributeId(const std::string& text);
+
+// The one line for a usage error: the error, then where the help is.
+std::string vexoUsageLine(const std::string& error);
+
+// The longest discovery window: the device client asks the library to end a discovery after
+// 50 s, so answers after that are never reported.
+inline constexpr unsigned kMaxDiscoverWaitMs = 50000;
+
+// One attribute of a get's answer: no value when the answer left it out.
+struct AnsweredAttribute {
+    std::string id;
+    std::optional<std::string> value;
+    bool operator==(const AnsweredAttribute&) const = default;
+};
 
 extern const char* const kVexoUsage;
