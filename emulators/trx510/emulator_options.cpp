@@ -11,8 +11,8 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
   --adapter IFNAME        the adapter to listen on (required)
   --config FILE           configuration (JSON): name, mac, groups, password, restart_seconds,
                           wan_cable, detection_code, isp {type, user, password, server, address,
-                          mask, gateway, mac}, factory {ID: value}, faults {silent, delay_ms,
-                          drop_every, duplicate}
+                          mask, gateway, mac}, factory {ID: value}, faults {silent,
+                          silent_after_restart, delay_ms, drop_every, duplicate}
   --state FILE            the saved settings (JSON); "10.1.3" = "save" writes it, a restart
                           reads it back; without it the settings live in memory only. Its
                           folder must exist; the file is made at the first save

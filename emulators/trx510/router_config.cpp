@@ -152,8 +152,9 @@ RouterConfig parseRouterConfig(const std::string& text, const std::string& sourc
     }
     if (root.contains("faults")) {
         const json& faults = root["faults"];
-        checkKeys(faults, {"silent", "delay_ms", "drop_every", "duplicate"}, source, "faults");
+        checkKeys(faults, {"silent", "silent_after_restart", "delay_ms", "drop_every", "duplicate"}, source, "faults");
         read(faults, "silent", config.faults.silent, source);
+        read(faults, "silent_after_restart", config.faults.silentAfterRestart, source);
         read(faults, "delay_ms", config.faults.delayMs, source);
         read(faults, "drop_every", config.faults.dropEvery, source);
         read(faults, "duplicate", config.faults.duplicate, source);

@@ -30,6 +30,7 @@ struct IspConfig {
 // Misbehaviour on demand, for tests of the client's error paths.
 struct Faults {
     bool silent = false;       // answers nothing
+    bool silentAfterRestart = false;  // answers nothing once it has restarted (it still routes)
     unsigned delayMs = 0;      // answers each request this late
     unsigned dropEvery = 0;    // ignores every Nth request (0: none)
     bool duplicate = false;    // sends every answer twice

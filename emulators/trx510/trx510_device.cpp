@@ -113,6 +113,7 @@ void Trx510Device::tick(std::uint64_t nowMs)
     std::lock_guard lock(mutex_);
     if (restartEndsAt_ != 0 && nowMs >= restartEndsAt_) {
         restartEndsAt_ = 0;
+        restarted_ = true;
         model_.restart();
         log_ << "restart: up again with the saved settings" << std::endl;
     }
@@ -163,7 +164,7 @@ void Trx510Device::handle(int opcode, AttributeList* list)
         log_ << line << " ignored: restarting" << std::endl;
         return;
     }
-    if (faults.silent) {
+    if (faults.silent || (faults.silentAfterRestart && restarted_)) {
         log_ << line << " ignored: silent" << std::endl;
         return;
     }

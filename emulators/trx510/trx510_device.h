@@ -54,4 +54,5 @@ private:
     std::mutex mutex_;
     std::uint64_t requestCount_ = 0;
     std::uint64_t restartEndsAt_ = 0;  // 0 when not restarting
+    bool restarted_ = false;
 };

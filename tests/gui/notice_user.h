@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 
 #include "app/notice_dlg.h"
 
@@ -20,7 +21,8 @@ public:
     enum class Press { Ok, Cancel, Action, Close };
     struct Answer {
         Press press = Press::Ok;
-        QString typed;  // typed into the password field first
+        QString typed;                // typed into the password field first
+        std::function<void()> first;  // what the person does before answering
     };
 
     NoticeUser()
@@ -30,7 +32,10 @@ public:
         timer_.start();
     }
 
-    void answer(Press press, const QString& typed = {}) { script_.push_back({press, typed}); }
+    void answer(Press press, const QString& typed = {}, std::function<void()> first = {})
+    {
+        script_.push_back({press, typed, std::move(first)});
+    }
     void typePassword(const QString& password) { answer(Press::Ok, password); }
 
     const QStringList& seen() const { return seen_; }
@@ -55,6 +60,8 @@ private:
             next = script_.front();
             script_.pop_front();
         }
+        if (next.first)
+            next.first();
         if (!next.typed.isEmpty())
             if (auto* edit = qobject_cast<QLineEdit*>(box->control(1010)))
                 QTest::keyClicks(edit, next.typed);

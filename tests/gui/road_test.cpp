@@ -3,6 +3,9 @@
 // checks that the PC reaches the emulated Internet through it.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <csignal>
 #include <sstream>
 
 #include "app/control_id.h"
@@ -67,4 +70,147 @@ TEST(Road, DynamicAddressWithoutWirelessReachesTheFinishPage)
     EXPECT_TRUE(adapter.dhcp);
     const auto pinged = wizard.run.pc.commands();
     EXPECT_NE(std::find(pinged.begin(), pinged.end(), "ping 1.1.1.1 -n 1"), pinged.end());
+}
+
+namespace {
+
+// A road with the dynamic address and no wireless part, up to the Internet check.
+struct CheckRoad {
+    CheckRoad(const emulatortest::PeerLab& lab, const json& pc, const json& router) : wizard(lab, pc)
+    {
+        ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
+        json config = {{"groups", {10, 11}}, {"restart_seconds", 2}, {"isp", {{"type", "dhcp"}}}};
+        config.merge_patch(router);
+        started = wizard.startRouter(config);
+    }
+
+    // As a person: through detection, the dynamic address, then the save page does its work.
+    void drive()
+    {
+        CWizardDlg& frame = wizard.open();
+        wizard.walkToDetection();
+        ASSERT_TRUE(wizard.settlesOn(9));
+        findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kDynamic)->click();
+        frame.button(CWizardDlg::kNext)->click();
+        ASSERT_EQ(frame.shownIndex(), 17);
+    }
+
+    // Waits until the check has ended: the finish page, or a failure the user declined to retry.
+    bool ends(int milliseconds = 120000)
+    {
+        CWizardDlg& frame = *wizard.run.frame;
+        auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
+        return waitUntil(
+            [&] {
+                return frame.shownIndex() == 19 ||
+                       (frame.shownIndex() == 18 && !check->running() && !frame.button(CWizardDlg::kNext)->isVisible());
+            },
+            milliseconds);
+    }
+
+    LabWizard wizard;
+    bool started = false;
+};
+
+json pcWithLease(const json& dns, const json& internet = json::object())
+{
+    json pc = labPc();
+    pc["adapters"][0]["dhcpServer"]["dns"] = dns;
+    if (!internet.empty())
+        pc["internet"] = internet;
+    return pc;
+}
+
+}  // namespace
+
+TEST(RoadFailures, EachFailureWithTheUsersWayOut)
+{
+    REQUIRE_PEER_LAB(lab);
+    {
+        SCOPED_TRACE("no name server in the lease; the user stops");
+        CheckRoad road(lab, pcWithLease(json::array()), json::object());
+        ASSERT_TRUE(road.started);
+        road.wizard.user.answer(NoticeUser::Press::Cancel);
+        road.drive();
+        ASSERT_TRUE(road.ends());
+        CWizardDlg& frame = *road.wizard.run.frame;
+        EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_DNS_ERROR")});
+        EXPECT_EQ(frame.shownIndex(), 18);
+        EXPECT_TRUE(findControl(frame.page(18), CInternetCheckPage::kFailureIndicator)->isVisible());
+        EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isVisible());
+        EXPECT_TRUE(frame.button(CWizardDlg::kBack)->isEnabled());
+        EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
+        frame.button(CWizardDlg::kBack)->click();
+        EXPECT_EQ(frame.shownIndex(), 9);
+    }
+    {
+        SCOPED_TRACE("a proxy that does not answer");
+        CheckRoad road(lab, pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}),
+                       json::object());
+        ASSERT_TRUE(road.started);
+        road.wizard.user.answer(NoticeUser::Press::Ok);      // the proxy notice
+        road.wizard.user.answer(NoticeUser::Press::Cancel);  // the failure notice
+        road.drive();
+        ASSERT_TRUE(road.ends());
+        const QString proxy = road.wizard.text("IDS_STRING_PROXY_ERROR");
+        EXPECT_EQ(road.wizard.user.seen(), QStringList({proxy, proxy}));
+    }
+    {
+        SCOPED_TRACE("the WAN cable out after the restart, plugged in again, and a retry that passes");
+        // The router is the PC's name server, so the name servers answer while the WAN is down.
+        CheckRoad road(lab, pcWithLease({"192.0.2.2"}), json::object());
+        ASSERT_TRUE(road.started);
+        auto& router = *road.wizard.router;
+        QTimer pullCable;
+        QObject::connect(&pullCable, &QTimer::timeout, [&] {
+            if (router.log().find("restart: silent") != std::string::npos) {
+                router.signal(SIGUSR1);
+                pullCable.stop();
+            }
+        });
+        pullCable.start(50);
+        road.wizard.user.answer(NoticeUser::Press::Ok, {}, [&] {
+            router.signal(SIGUSR1);
+            ASSERT_TRUE(router.waitForLog("WAN cable plugged in", std::chrono::seconds(5)));
+        });
+        road.drive();
+        ASSERT_TRUE(road.ends(180000));
+        EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_WAN_DISCONNECTED")});
+        EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
+    }
+}
+
+TEST(RoadFailures, RouterFaultsGiveTheirMessageOrTheRoadGoesOn)
+{
+    REQUIRE_PEER_LAB(lab);
+    struct Case {
+        const char* name;
+        json faults;
+        const char* message;  // nullptr: the road reaches the finish page
+    };
+    const Case cases[] = {
+        {"slow answers", {{"delay_ms", 1500}}, nullptr},
+        {"every answer twice", {{"duplicate", true}}, nullptr},
+        {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_WAN_DISCONNECTED"},
+        // The fifth request, the save, is lost: the wizard pauses and restarts the router all the
+        // same, which comes back with its factory settings, a dynamic address too.
+        {"every fifth request lost", {{"drop_every", 5}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CheckRoad road(lab, labPc(), {{"faults", c.faults}});
+        ASSERT_TRUE(road.started);
+        road.wizard.user.answer(NoticeUser::Press::Cancel);
+        road.drive();
+        ASSERT_TRUE(road.ends());
+        if (c.faults.contains("drop_every")) {
+            EXPECT_NE(road.wizard.router->log().find("ids=10.1.3 ignored: dropped"), std::string::npos);
+        }
+        if (c.message == nullptr) {
+            EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
+            EXPECT_TRUE(road.wizard.user.seen().isEmpty());
+        } else {
+            EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text(c.message)});
+        }
+    }
 }

@@ -89,23 +89,46 @@ int CPing::PingUsingRawSocket(const std::string& host, int count, int stored)
         if (!socket->sendTo(message, *address))
             trace_.push_back(format("%s - WSAError: %ld", "sendto()", static_cast<long>(errno)));
 
-        const platform::WaitResult wait = socket->waitReadable(kReplyWaitMs);
-        if (wait == platform::WaitResult::Failed) {
-            trace_.push_back(format("%s - WSAError: %ld", "select()", static_cast<long>(errno)));
-            break;
+        // Only the host's echo reply to this very request counts: a router's "unreachable", or
+        // another program's echo traffic that the raw socket also sees, is no answer.
+        const auto deadline = platform::tickMs() + kReplyWaitMs;
+        std::array<std::uint8_t, kReplyBufferSize> reply{};
+        std::size_t header = 0;
+        bool replied = false;
+        bool failed = false;
+        while (!replied) {
+            const auto now = platform::tickMs();
+            if (now >= deadline)
+                break;
+            const platform::WaitResult wait = socket->waitReadable(static_cast<int>(deadline - now));
+            if (wait == platform::WaitResult::Failed) {
+                trace_.push_back(format("%s - WSAError: %ld", "select()", static_cast<long>(errno)));
+                failed = true;
+                break;
+            }
+            if (wait == platform::WaitResult::TimedOut)
+                break;
+            reply.fill(0);
+            const auto received = socket->receive(reply);
+            if (!received) {
+                trace_.push_back(format("%s - WSAError: %ld", "recvfrom()", static_cast<long>(errno)));
+                continue;
+            }
+            header = static_cast<std::size_t>(reply[0] & 0x0F) * 4;
+            std::uint32_t source = 0;
+            std::memcpy(&source, &reply[12], 4);
+            replied = *received >= header + 8 && header >= 20 && reply[header] == 0 && ntohl(source) == *address &&
+                      std::memcmp(&reply[header + 4], &message[4], 4) == 0;
         }
-        if (wait == platform::WaitResult::TimedOut) {
+        if (failed)
+            break;
+        if (!replied) {
             trace_.push_back("Request Timed Out");
             answered = false;
             continue;
         }
-        std::array<std::uint8_t, kReplyBufferSize> reply{};
-        const auto received = socket->receive(reply);
-        if (!received)
-            trace_.push_back(format("%s - WSAError: %ld", "recvfrom()", static_cast<long>(errno)));
-        // Whatever arrived counts as the reply: 20 bytes of IPv4 header, then the echoed message.
         std::uint32_t echoedTick = 0;
-        std::memcpy(&echoedTick, &reply[29], 4);
+        std::memcpy(&echoedTick, &reply[header + 9], 4);
         const long elapsed = static_cast<long>(static_cast<std::uint32_t>(platform::tickMs()) - echoedTick);
         std::uint32_t source = 0;
         std::memcpy(&source, &reply[12], 4);
