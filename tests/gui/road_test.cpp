@@ -87,7 +87,7 @@ struct CheckRoad {
     // As a person: through detection, the dynamic address, then the save page does its work.
     void drive()
     {
-        CWizardDlg& frame = wizard.open();
+        CWizardDlg& frame = opened ? *wizard.run.frame : wizard.open();
         wizard.walkToDetection();
         ASSERT_TRUE(wizard.settlesOn(9));
         findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kDynamic)->click();
@@ -110,6 +110,7 @@ struct CheckRoad {
 
     LabWizard wizard;
     bool started = false;
+    bool opened = false;
 };
 
 json pcWithLease(const json& dns, const json& internet = json::object())
@@ -213,4 +214,32 @@ TEST(RoadFailures, RouterFaultsGiveTheirMessageOrTheRoadGoesOn)
             EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text(c.message)});
         }
     }
+}
+
+TEST(Road, ClosingTheWizardDuringTheCheckEndsIt)
+{
+    REQUIRE_PEER_LAB(lab);
+    CheckRoad road(lab, pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}),
+                   json::object());
+    ASSERT_TRUE(road.started);
+    CWizardDlg& frame = road.wizard.open();
+    road.opened = true;
+    auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
+    // The person closes the wizard while the silent proxy is being tested.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (check->stage() == CInternetCheckPage::Stage::Proxy && check->running()) {
+            closer.stop();
+            EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
+            frame.button(CWizardDlg::kClose)->click();
+        }
+    });
+    closer.start(50);
+    road.drive();
+    ASSERT_TRUE(waitUntil([&] { return !check->running() && check->stage() != CInternetCheckPage::Stage::Idle; }, 120000));
+    EXPECT_EQ(frame.result(), QDialog::Rejected);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_TRUE(road.wizard.user.seen().isEmpty());  // no notice after the close
+    EXPECT_EQ(check->stage(), CInternetCheckPage::Stage::Proxy);
+    road.wizard.run.close();
 }

@@ -27,6 +27,12 @@ CInternetCheckPage::CInternetCheckPage(CWizardDlg& frame) : CWizardPage(frame, 1
     connect(&animationTimer_, &QTimer::timeout, this, &CInternetCheckPage::animate);
     watchTimer_.setInterval(500);
     connect(&watchTimer_, &QTimer::timeout, this, &CInternetCheckPage::watch);
+    // Closing the wizard ends a running check at its next step: no notice comes after it.
+    connect(&frame, &QDialog::finished, this, [this] {
+        stopping_ = true;
+        animationTimer_.stop();
+        watchTimer_.stop();
+    });
 }
 
 CInternetCheckPage::~CInternetCheckPage() { stopping_ = true; }
@@ -112,6 +118,8 @@ void CInternetCheckPage::runCheck()
     const std::string adapter = frame().adapterName.toStdString();
     std::unique_ptr<CNetworkCheck> binding;
     runKeepingWindowsAlive([&] { binding = std::make_unique<CNetworkCheck>(adapter); });
+    if (stopping_)
+        return;
     enterStage(Stage::WanReading, 30);
     wanUp_ = wanIsUp(true) ? 1 : 0;
     say(QStringLiteral("router WAN state: %1").arg(wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
@@ -133,6 +141,8 @@ void CInternetCheckPage::runCheck()
 
     enterStage(Stage::Proxy, 50);
     if (!proxyAnswers(*binding)) {
+        if (stopping_)
+            return;
         say(QStringLiteral("proxy: no answer"));
         frame().notice(app().text(QStringLiteral("IDS_STRING_PROXY_ERROR")), CNoticeDlg::Proxy);
         if (stopping_)
