@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 #include "app/control_id.h"
 #include "app/progress_pacer.h"
 #include "controls/skin_button.h"
@@ -105,6 +107,7 @@ TEST(DetectionPage, FactoryPasswordLogsInWithoutAPromptAndTheWindowKeepsPainting
         paintsAtEnd = counter.paints;
         pageDuring = frame.shownIndex();
         barDuring = detection->pacer()->counter();
+        takePicture(frame, QStringLiteral("US-page07-detection"));
         lockedDuring = !frame.button(CWizardDlg::kNext)->isEnabled() && !frame.button(CWizardDlg::kBack)->isEnabled() &&
                        !frame.button(CWizardDlg::kClose)->isEnabled();
     });
@@ -123,6 +126,7 @@ TEST(DetectionPage, FactoryPasswordLogsInWithoutAPromptAndTheWindowKeepsPainting
     // The router reported PPPoE: its radio is chosen and the background says so.
     EXPECT_TRUE(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kPppoe)->isChecked());
     EXPECT_TRUE(frame.page(9)->background().source().endsWith(QStringLiteral("page06b.png")));
+    takePicture(frame, QStringLiteral("US-page09-pppoe-proposed"));
 }
 
 TEST(DetectionPage, PasswordPromptUntilAPasswordWorksOrTheUserGivesUp)
@@ -133,6 +137,7 @@ TEST(DetectionPage, PasswordPromptUntilAPasswordWorksOrTheUserGivesUp)
         LabWizard wizard(lab);
         ASSERT_TRUE(wizard.startRouter({{"password", "s3cret"}, {"detection_code", "2"}}));
         wizard.open();
+        wizard.user.picture = [](QWidget& box, int n) { takePicture(box, QStringLiteral("US-password-prompt-%1").arg(n)); };
         wizard.user.typePassword(QStringLiteral("Secret"));
         wizard.user.answer(NoticeUser::Press::Close);
         wizard.user.typePassword(QStringLiteral("s3cret"));
@@ -328,4 +333,46 @@ TEST(WirelessSummaryPage, NameAndKeyWrappedAndTheBackgroundOfTheSecurityMode)
     EXPECT_EQ(lines.join(QString()), run.app->wizardSettings.ssid);
     for (const QString& line : lines)
         EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(line), name->width());
+}
+
+// Pictures of the detection road with real data, in both languages, for people to look at
+// (build/screenshots/road/); the test also checks what the pictures show.
+TEST(DetectionPicture, PagesAndMessagesInBothLanguages)
+{
+    REQUIRE_PEER_LAB(lab);
+    for (const auto& [language, code] : {std::pair{1033, "US"}, std::pair{1031, "DE"}}) {
+        SCOPED_TRACE(code);
+        const QString prefix = QString::fromLatin1(code);
+        {
+            LabWizard wizard(lab, xpWith({{"language", language}}));
+            wizard.user.picture = [&](QWidget& box, int) { takePicture(box, prefix + QStringLiteral("-no-device")); };
+            wizard.open();
+            wizard.walkToDetection();
+            ASSERT_TRUE(wizard.settlesOn(1, 15000));
+            ASSERT_EQ(wizard.user.seen(), QStringList{wizard.text("IDS_STRING_NO_DEVICE")});
+        }
+        LabWizard wizard(lab, xpWith({{"language", language}}));
+        ASSERT_TRUE(wizard.startRouter({{"detection_code", "1"}}));
+        CWizardDlg& frame = wizard.open();
+        wizard.walkToDetection();
+        ASSERT_TRUE(wizard.settlesOn(9));
+        QWidget* page = frame.page(9);
+        findControl<QCheckBox>(page, CConnectionTypePage::kMacClone)->click();
+        EXPECT_EQ(findControl<QLineEdit>(page, CConnectionTypePage::kFirstMacEdit + 5)->text(), QStringLiteral("5E"));
+        takePicture(frame, prefix + QStringLiteral("-page09-mac-clone"));
+        const std::pair<int, const char*> radios[] = {{CConnectionTypePage::kDynamic, "dynamic"},
+                                                      {CConnectionTypePage::kStatic, "static"},
+                                                      {CConnectionTypePage::kOther, "other"}};
+        for (const auto& [radio, name] : radios) {
+            findControl<CSkinButton>(page, radio)->click();
+            takePicture(frame, prefix + QStringLiteral("-page09-") + QString::fromLatin1(name));
+        }
+        WizardSettings& settings = wizard.settings();
+        settings.ssid = QStringLiteral("Tarvex-Wohnzimmer-und-Kueche-5G");
+        settings.securityMode = QStringLiteral("2");
+        settings.securityKey = QStringLiteral("a long passphrase that is hard to guess");
+        frame.jumpTo(6);
+        EXPECT_GT(findControl<QLabel>(frame.page(6), 1066)->text().count(QLatin1Char('\n')), 0);
+        takePicture(frame, prefix + QStringLiteral("-page06-wpa"));
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QPushButton>
 
 #include <optional>
@@ -8,6 +9,14 @@
 #include "emulator_process.h"
 #include "notice_user.h"
 #include "wizard_fixture.h"
+
+// A picture of a window for people to look at: build/screenshots/road/NAME.png.
+inline void takePicture(QWidget& window, const QString& name)
+{
+    const QString folder = QStringLiteral(OSTSETUP_SCREENSHOT_DIR "/road");
+    QDir().mkpath(folder);
+    window.grab().save(QStringLiteral("%1/%2.png").arg(folder, name));
+}
 
 // The wizard on a simulated PC in the namespace lab of scripts/test, with a TRX-510 emulator in
 // the peer namespace when the test starts one, and a person who answers its notices.

@@ -39,6 +39,8 @@ public:
     void typePassword(const QString& password) { answer(Press::Ok, password); }
 
     const QStringList& seen() const { return seen_; }
+    // Each notice is also kept as a picture, NAME-1.png, NAME-2.png ... (see takePicture).
+    std::function<void(QWidget& box, int number)> picture;
     int unexpected() const { return unexpected_; }
     bool scriptDone() const { return script_.empty(); }
     // A notice is up right now.
@@ -53,6 +55,8 @@ private:
         answered_ = box;
         auto* message = qobject_cast<QLabel*>(box->control(1008));
         seen_.append(message != nullptr ? message->text() : QString());
+        if (picture)
+            picture(*box, static_cast<int>(seen_.size()));
         Answer next;
         if (script_.empty()) {
             ++unexpected_;

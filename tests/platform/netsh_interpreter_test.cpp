@@ -82,7 +82,7 @@ TEST(NetshScript, EveryViewFollowsTheScript)
     const ScriptCase cases[] = {
         {"switch to automatic, as the wizard asks",
          {"interface ip set address name=N source=dhcp", "interface ip delete dns all name=N", "interface ip delete wins all name=N"},
-         true, "192.168.1.100", "255.255.255.0", "192.168.1.1", {"192.168.1.1"}, "0.0.0.0"},
+         true, "192.168.1.100", "255.255.255.0", "192.168.1.1", {"198.51.100.53", "198.51.100.54"}, "0.0.0.0"},
         {"switch to automatic with no DHCP server on the LAN",
          {"interface ip set address name=N source=dhcp", "interface ip set dns name=N source=dhcp"},
          false, "0.0.0.0", "0.0.0.0", "0.0.0.0", {}, "0.0.0.0"},
