@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/module_loader.h"
 #include "platform/udp_socket.h"
+#include "project_version.h"
 #include "sim/machine_builder.h"
 #include "sim/machine_restart.h"
 #include "sim/machine_system.h"
@@ -19,6 +21,16 @@
 namespace {
 
 using platform::sim::MachineSystem;
+
+std::filesystem::path profileFolder()
+{
+    if (const char* configured = std::getenv("OSTSETUP_PROFILES"); configured != nullptr && *configured != '\0')
+        return configured;
+    // Installed, the profiles are in the product's data folder; in the build tree, in the sources.
+    const auto installed = (platform::programDirectory() / SIMPC_PROFILES_FROM_BINDIR).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_directory(installed, ec) ? installed : std::filesystem::path(SIMPC_PROFILES_DIR);
+}
 
 int usage(std::ostream& out, int code)
 {
@@ -32,7 +44,8 @@ int usage(std::ostream& out, int code)
            "       simpc service DIR NAME running|stopped\n"
            "       simpc run DIR [--cwd D] COMMAND...   start a command (one word: a whole command line)\n"
            "                                     through the machine's shell\n"
-           "Profiles: " SIMPC_PROFILES_DIR "\n";
+           "Profiles: "
+        << profileFolder().string() << "\n";
     return code;
 }
 
@@ -40,10 +53,7 @@ std::filesystem::path profilePath(const std::string& profile)
 {
     if (std::filesystem::exists(profile))
         return profile;
-    std::filesystem::path folder = SIMPC_PROFILES_DIR;
-    if (const char* configured = std::getenv("OSTSETUP_PROFILES"); configured != nullptr && *configured != '\0')
-        folder = configured;
-    return folder / (profile + ".json");
+    return profileFolder() / (profile + ".json");
 }
 
 int create(const std::string& directory, const std::string& profile)
@@ -333,6 +343,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h")
         return usage(args.empty() ? std::cerr : std::cout, args.empty() ? 1 : 0);
+    if (args[0] == "--version") {
+        std::cout << "simpc " PROJECT_VERSION_TEXT "\n";
+        return 0;
+    }
     if (args[0] == "create" && args.size() == 3)
         return create(args[1], args[2]);
     if (args[0] == "show" && (args.size() == 2 || args.size() == 3))

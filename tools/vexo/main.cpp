@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "client/device_client.h"
+#include "project_version.h"
 #include "vexo_command_line.h"
 
 namespace {
@@ -151,6 +152,10 @@ int main(int argc, char** argv)
         std::cout << kVexoUsage;
         return kDone;
     }
+    if (command.kind == VexoCommand::Kind::Version) {
+        std::cout << "vexo " PROJECT_VERSION_TEXT "\n";
+        return kDone;
+    }
     if (!command.lan && !inNamedNetworkNamespace()) {
         std::cerr << "vexo: refusing to broadcast on this machine's own network; run it in a network "
                      "namespace (ip netns exec NAME vexo ...), or pass --lan to reach a real LAN\n";
@@ -177,6 +182,7 @@ int main(int argc, char** argv)
     case VexoCommand::Kind::Set:
         return set(client, command);
     case VexoCommand::Kind::Help:
+    case VexoCommand::Kind::Version:
         break;
     }
     return kDone;
