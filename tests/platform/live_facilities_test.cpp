@@ -1,13 +1,8 @@
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
+#include "host_program_traps.h"
 #include "linux/live_facilities.h"
 #include "linux/live_system.h"
 
@@ -45,23 +40,8 @@ TEST(LiveNetwork, ResolverConfigurationGivesIpv4NameServersAndTheFirstDomain)
 
 TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
 {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "live-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
-    // Every program these command lines could reach, a shell included, is on PATH as a script
-    // that leaves its arguments behind.
-    const std::vector<std::string> traps = {"netsh", "net", "command", "cmd", "ipconfig", "ping", "sh", "bash"};
-    for (const auto& name : [&] { auto all = traps; all.push_back("record"); return all; }()) {
-        const fs::path script = folder / name;
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (folder / name).string()
-                              << ".part' && /bin/mv '" << (folder / name).string() << ".part' '"
-                              << (folder / name).string() << ".ran'\n";
-        fs::permissions(script, fs::perms::owner_all);
-    }
-    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-    ::setenv("PATH", folder.c_str(), 1);
-
+    // Every program these command lines could reach, a shell included.
+    HostProgramTraps traps({"netsh", "net", "command", "cmd", "ipconfig", "ping", "sh", "bash", "record"});
     platform::LiveSystem live;
     const char* windowsCommands[] = {
         "netsh firewall add allowedprogram \"C:\\Program Files\\Setup\\ostsetup.exe\" OSTWizard Enable",
@@ -76,22 +56,12 @@ TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
     };
     for (const char* command : windowsCommands) {
         errno = 0;
-        EXPECT_FALSE(live.runHidden(command, folder.string())) << command;
+        EXPECT_FALSE(live.runHidden(command, traps.folder().string())) << command;
         EXPECT_EQ(errno, ENOENT) << command;
     }
     // A program this host has starts directly: what a shell would take apart reaches it whole.
-    EXPECT_TRUE(live.runHidden("record a;b c>d $HOME", folder.string()));
-    ::setenv("PATH", savedPath.c_str(), 1);
-
-    const fs::path recorded = folder / "record.ran";
-    for (int wait = 0; wait < 1000 && !fs::exists(recorded); ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(recorded);
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(in, line);)
-        arguments.push_back(line);
-    EXPECT_EQ(arguments, (std::vector<std::string>{"a;b", "c>d", "$HOME"}));
-    for (const auto& name : traps)
-        EXPECT_FALSE(fs::exists(folder / (name + ".ran"))) << name << " was started";
-    fs::remove_all(folder);
+    EXPECT_TRUE(live.runHidden("record a;b c>d $HOME", traps.folder().string()));
+    EXPECT_EQ(traps.argumentsOf("record"), (std::vector<std::string>{"a;b", "c>d", "$HOME"}));
+    for (const auto& name : traps.names())
+        EXPECT_TRUE(name == "record" || !traps.ran(name)) << name << " was started";
 }
