@@ -66,6 +66,7 @@ double registryWrites(const nlohmann::json& profile, std::vector<std::uintmax_t>
     if (registry.createKey(platform::RegistryRoot::LocalMachine, kKey) != platform::kErrorSuccess)
         throw std::runtime_error("the key cannot be made");
     sizes.clear();
+    const auto first = fileSize(system.store().stateFile());
     const auto start = Clock::now();
     for (int k = 0; k < kWrites; ++k) {
         char name[32];
@@ -78,9 +79,6 @@ double registryWrites(const nlohmann::json& profile, std::vector<std::uintmax_t>
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     // The sizes the floor writes: the file grows by the same amount with every value.
     const auto last = fileSize(system.store().stateFile());
-    platform::sim::MachineStore store(machine);
-    store.update([&](platform::sim::MachineState& state) { state.localMachine.findOrCreate(kKey).values.clear(); });
-    const auto first = fileSize(store.stateFile());
     for (int k = 0; k < kWrites; ++k)
         sizes.push_back(first + (last - first) * static_cast<std::uintmax_t>(k + 1) / kWrites);
     return seconds;

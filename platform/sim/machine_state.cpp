@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-
+#include "json_text.h"
 
 namespace platform::sim {
 
@@ -22,9 +22,12 @@ SimService* MachineState::service(const std::string& name)
     return nullptr;
 }
 
-void to_json(nlohmann::json& json, const MachineState& state)
+namespace {
+
+// Everything but the registry, which is the bulk of a machine.
+nlohmann::json withoutRegistry(const MachineState& state)
 {
-    json = nlohmann::json{
+    return nlohmann::json{
         {"os", state.os},
         {"adapters", state.adapters},
         {"network", state.network},
@@ -35,8 +38,47 @@ void to_json(nlohmann::json& json, const MachineState& state)
         {"services", state.services},
         {"allowedPrograms", state.allowedPrograms},
         {"switches", state.switches},
-        {"registry", {{"HKEY_LOCAL_MACHINE", state.localMachine}, {"HKEY_CURRENT_USER", state.currentUser}}},
     };
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& json, const MachineState& state)
+{
+    json = withoutRegistry(state);
+    json["registry"] = {{"HKEY_LOCAL_MACHINE", state.localMachine}, {"HKEY_CURRENT_USER", state.currentUser}};
+}
+
+std::string machineText(const MachineState& state)
+{
+    using namespace json_text;
+    nlohmann::json top = withoutRegistry(state);
+    top["registry"] = nullptr;  // holds its place among the sorted members
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [name, value] : top.items()) {
+        out += first ? "" : ",";
+        first = false;
+        appendNewline(out, 1);
+        appendString(out, name);
+        out += ": ";
+        if (name != "registry") {
+            appendNested(out, value, 1);
+            continue;
+        }
+        out += '{';
+        appendNewline(out, 2);
+        out += "\"HKEY_CURRENT_USER\": ";
+        appendRegistryText(out, state.currentUser, 2);
+        out += ',';
+        appendNewline(out, 2);
+        out += "\"HKEY_LOCAL_MACHINE\": ";
+        appendRegistryText(out, state.localMachine, 2);
+        appendNewline(out, 1);
+        out += '}';
+    }
+    out += "\n}";
+    return out;
 }
 
 void from_json(const nlohmann::json& json, MachineState& state)

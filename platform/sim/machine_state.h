@@ -191,6 +191,9 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimAllowedProgram, program, name
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimSwitches, netshAccessDenied, netshOutputDelayMs)
 
 void to_json(nlohmann::json& json, const MachineState& state);
+// The machine file's text: what dumping to_json's JSON with an indent of one blank gives, made
+// without turning the registry into JSON first, which would cost more than writing the file.
+std::string machineText(const MachineState& state);
 // Throws on a malformed or inconsistent description.
 void from_json(const nlohmann::json& json, MachineState& state);
 

@@ -147,7 +147,7 @@ void MachineStore::write(const MachineState& state) const
     const std::filesystem::path temporary = directory_ / ("machine.json.tmp" + std::to_string(::getpid()));
     // Text that is not UTF-8 cannot be kept as JSON text; it is written with replacement
     // characters rather than failing the whole write.
-    const std::string text = nlohmann::json(state).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = machineText(state) + "\n";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw MachineError(describeErrno(temporary, "cannot be created"));
