@@ -78,6 +78,12 @@ bool plainText(const RegistryValue& value)
            std::find(value.data.begin(), value.data.end() - 1, std::uint8_t{0}) == value.data.end() - 1;
 }
 
+// The stored text of a value kept as plain text, without its NUL.
+std::string_view storedText(const RegistryValue& value)
+{
+    return {reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1};
+}
+
 // A list is kept as readable lines when they give back exactly the stored bytes.
 bool keptAsLines(const RegistryValue& value)
 {
@@ -92,7 +98,7 @@ enum class Form { Text, Dword, Lines, Hex };
 
 Form formOf(const RegistryValue& value)
 {
-    if (value.isText() && plainText(value) && isValidUtf8(*value.asText()))
+    if (value.isText() && plainText(value) && isValidUtf8(storedText(value)))
         return Form::Text;
     if (value.type == kRegDword && value.data.size() == 4)
         return Form::Dword;
@@ -109,7 +115,7 @@ nlohmann::json valueToJson(const RegistryValue& value)
     else
         json["type"] = value.type;
     switch (formOf(value)) {
-    case Form::Text: json["text"] = *value.asText(); break;
+    case Form::Text: json["text"] = std::string(storedText(value)); break;
     case Form::Dword: json["dword"] = *value.asDword(); break;
     case Form::Lines: json["lines"] = *value.asMultiText(); break;
     case Form::Hex: json["hex"] = toHex(value.data); break;
@@ -117,67 +123,60 @@ nlohmann::json valueToJson(const RegistryValue& value)
     return json;
 }
 
-// The same as valueToJson gives once dumped, with the keys in their sorted order.
-void appendValueText(std::string& out, const RegistryValue& value, std::size_t level)
+// The same as valueToJson gives once dumped, with the members in their sorted order.
+void appendValueText(JsonText& out, const RegistryValue& value, std::size_t level)
 {
-    using namespace json_text;
     const Form form = formOf(value);
-    out += '{';
-    appendNewline(out, level + 1);
+    out.put('{');
+    out.newline(level + 1);
     switch (form) {
     case Form::Dword:
-        out += "\"dword\": ";
-        appendNumber(out, *value.asDword());
+        out.append("\"dword\": ");
+        out.number(*value.asDword());
         break;
     case Form::Hex:
-        out += "\"hex\": ";
-        appendString(out, toHex(value.data));
+        out.append("\"hex\": ");
+        out.string(toHex(value.data));
         break;
     case Form::Lines: {
-        out += "\"lines\": ";
+        out.append("\"lines\": ");
         const auto lines = *value.asMultiText();
         if (lines.empty()) {
-            out += "[]";
+            out.append("[]");
             break;
         }
-        out += '[';
+        out.put('[');
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            if (k > 0)
-                out += ',';
-            appendNewline(out, level + 2);
-            appendString(out, lines[k]);
+            out.newline(level + 2, k > 0);
+            out.string(lines[k]);
         }
-        appendNewline(out, level + 1);
-        out += ']';
+        out.newline(level + 1);
+        out.put(']');
         break;
     }
     case Form::Text:
         break;
     }
-    if (form != Form::Text) {
-        out += ',';
-        appendNewline(out, level + 1);
-    }
-    out += "\"name\": ";
-    appendString(out, value.name);
-    out += ',';
+    if (form != Form::Text)
+        out.newline(level + 1, true);
+    out.append("\"name\": ");
+    out.string(value.name);
     if (form == Form::Text) {
-        appendNewline(out, level + 1);
-        out += "\"text\": ";
-        appendString(out, *value.asText());
-        out += ',';
+        out.newline(level + 1, true);
+        out.append("\"text\": ");
+        out.string(storedText(value));
     }
-    appendNewline(out, level + 1);
-    out += "\"type\": ";
+    out.newline(level + 1, true);
+    out.append("\"type\": ");
     if (const char* name = typeName(value.type)) {
-        out += '"';
-        out += name;
-        out += '"';
+        out.put('"');
+        out.append(name);
+        out.put('"');
     } else {
-        appendNumber(out, value.type);
+        out.number(value.type);
     }
-    appendNewline(out, level);
-    out += '}';
+    out.newline(level);
+    out.put('}');
 }
 
 RegistryValue valueFromJson(const nlohmann::json& json)
@@ -196,17 +195,16 @@ RegistryValue valueFromJson(const nlohmann::json& json)
     return value;
 }
 
-void appendKeyText(std::string& out, const RegistryTree::Key& key, std::size_t level)
+void appendKeyText(JsonText& out, const RegistryTree::Key& key, std::size_t level)
 {
-    using namespace json_text;
     if (key.values().empty() && key.subkeys().empty()) {
-        out += "{}";
+        out.append("{}");
         return;
     }
-    out += '{';
+    out.put('{');
     if (!key.subkeys().empty()) {
-        appendNewline(out, level + 1);
-        out += "\"keys\": {";
+        out.newline(level + 1);
+        out.append("\"keys\": {");
         // A JSON object keeps its members in byte order; the tree keeps the host's order.
         std::vector<const RegistryTree::Key*> ordered;
         ordered.reserve(key.subkeys().size());
@@ -216,32 +214,26 @@ void appendKeyText(std::string& out, const RegistryTree::Key& key, std::size_t l
         if (!std::is_sorted(ordered.begin(), ordered.end(), byName))
             std::sort(ordered.begin(), ordered.end(), byName);
         for (std::size_t k = 0; k < ordered.size(); ++k) {
-            if (k > 0)
-                out += ',';
-            appendNewline(out, level + 2);
-            appendString(out, ordered[k]->name());
-            out += ": ";
+            out.newline(level + 2, k > 0);
+            out.string(ordered[k]->name());
+            out.append(": ");
             appendKeyText(out, *ordered[k], level + 2);
         }
-        appendNewline(out, level + 1);
-        out += '}';
+        out.newline(level + 1);
+        out.put('}');
     }
     if (!key.values().empty()) {
-        if (!key.subkeys().empty())
-            out += ',';
-        appendNewline(out, level + 1);
-        out += "\"values\": [";
+        out.newline(level + 1, !key.subkeys().empty());
+        out.append("\"values\": [");
         for (std::size_t k = 0; k < key.values().size(); ++k) {
-            if (k > 0)
-                out += ',';
-            appendNewline(out, level + 2);
+            out.newline(level + 2, k > 0);
             appendValueText(out, key.values()[k], level + 2);
         }
-        appendNewline(out, level + 1);
-        out += ']';
+        out.newline(level + 1);
+        out.put(']');
     }
-    appendNewline(out, level);
-    out += '}';
+    out.newline(level);
+    out.put('}');
 }
 
 void keyToJson(nlohmann::json& json, const RegistryTree::Key& key)
@@ -420,7 +412,7 @@ const RegistryValue* RegistryTree::get(const std::string& path, const std::strin
     return key == nullptr ? nullptr : key->value(name);
 }
 
-void appendRegistryText(std::string& out, const RegistryTree& tree, std::size_t level)
+void appendRegistryText(JsonText& out, const RegistryTree& tree, std::size_t level)
 {
     appendKeyText(out, tree.root(), level);
 }

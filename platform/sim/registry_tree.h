@@ -10,6 +10,8 @@
 
 namespace platform::sim {
 
+class JsonText;
+
 // Hash and equality of names without regard to case, as the registry compares them.
 struct CaseInsensitiveHash {
     std::size_t operator()(const std::string& text) const;
@@ -73,7 +75,7 @@ private:
 
 // The tree as JSON text, placed at that level of indentation: what dumping to_json's JSON with an
 // indent of one blank gives, without making that JSON first.
-void appendRegistryText(std::string& out, const RegistryTree& tree, std::size_t level);
+void appendRegistryText(JsonText& out, const RegistryTree& tree, std::size_t level);
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
 std::vector<std::string> splitRegistryPath(const std::string& path);

@@ -119,7 +119,13 @@ TEST(MachineFile, WrittenTextIsTheJsonLibrarysOwnLayout)
     odd.network.hostName = "PC-\xff";
     machines.push_back(odd);
 
-    for (const auto& machine : machines)
-        EXPECT_EQ(platform::sim::machineText(machine),
-                  nlohmann::json(machine).dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // One writer for all, as a program writes one machine after another: what it keeps of one
+    // must not leak into the next.
+    platform::sim::MachineTextWriter writer;
+    for (const auto& machine : machines) {
+        const std::string expected =
+            nlohmann::json(machine).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        EXPECT_EQ(platform::sim::machineText(machine), expected);
+        EXPECT_EQ(writer.text(machine), expected);
+    }
 }
