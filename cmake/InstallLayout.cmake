@@ -22,6 +22,7 @@ target_include_directories(project_version INTERFACE ${CMAKE_BINARY_DIR}/generat
 # project's shared libraries from there.
 function(ostsetup_install target destination)
   file(RELATIVE_PATH to_libraries /${destination} /${CMAKE_INSTALL_LIBDIR})
+  string(REGEX REPLACE "/$" "" to_libraries "${to_libraries}")
   if(to_libraries STREQUAL "")
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   else()
