@@ -27,7 +27,7 @@ OSTSETUP_SCREENSHOTS=DIR writes a picture of every page into DIR and ends the pr
 
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "ostsetup: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "ostsetup: %s (see ostsetup --help)\n", message.c_str());
     return 2;
 }
 

@@ -230,6 +230,11 @@ TEST_F(InstalledProduct, WizardRunsOnASimulatedPcAndSwitchesItToAutomaticAddress
     EXPECT_NE(made.output.find((prefix() / INSTALL_DATA_DIR / "machines" / "xp.json").string()), std::string::npos)
         << made.output;
 
+    // A folder that holds no machine is named, and nothing starts.
+    const auto refused = run(bin("ostsetup"), {"--machine", root_.string()}, {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.output.find((root_ / "machine.json").string()), std::string::npos) << refused.output;
+
     // The wizard off screen: a picture of every page from its installed language folders, and the
     // firewall exceptions of the running firewall made and removed by the installed stand-ins.
     const fs::path pictures = root_ / "pictures";
