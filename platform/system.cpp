@@ -65,6 +65,16 @@ std::unique_ptr<System> openMachine(const std::string& directory)
     return std::make_unique<sim::MachineSystem>(directory);
 }
 
+std::optional<std::string> machineProblem(const std::string& directory)
+{
+    try {
+        sim::MachineStore(directory).read();
+        return std::nullopt;
+    } catch (const sim::MachineError& error) {
+        return std::string(error.what());
+    }
+}
+
 std::unique_ptr<System> replaceCurrent(std::unique_ptr<System> system)
 {
     std::lock_guard lock(backendMutex);

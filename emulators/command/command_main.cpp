@@ -12,7 +12,9 @@
 #include "ipconfig_report.h"
 #include "platform/atomic_file.h"
 #include "sim/command_line.h"
+#include "project_version.h"
 #include "sim/machine_store.h"
+#include "sim/stand_in_options.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ std::string trim(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    if (const auto answered = platform::sim::answerStandInOption(
+            argc, argv, "command",
+            "usage: command /C ipconfig [/all] [>FILE]\nReports the TCP/IP settings of the simulated PC named by "
+            "OSTSETUP_MACHINE.\n",
+            PROJECT_VERSION_TEXT))
+        return *answered;
     const char* machine = std::getenv("OSTSETUP_MACHINE");
     if (machine == nullptr || *machine == '\0') {
         std::cerr << "command: OSTSETUP_MACHINE does not name a simulated PC; nothing done\n";

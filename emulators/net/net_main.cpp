@@ -6,10 +6,16 @@
 
 #include "platform/result.h"
 #include "platform/services.h"
+#include "project_version.h"
 #include "sim/machine_store.h"
+#include "sim/stand_in_options.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto answered = platform::sim::answerStandInOption(
+            argc, argv, "net", "usage: net start [SERVICE]\nWorks on the simulated PC named by OSTSETUP_MACHINE.\n",
+            PROJECT_VERSION_TEXT))
+        return *answered;
     const char* machine = std::getenv("OSTSETUP_MACHINE");
     if (machine == nullptr || *machine == '\0') {
         std::cerr << "net: OSTSETUP_MACHINE does not name a simulated PC; nothing done\n";

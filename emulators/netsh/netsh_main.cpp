@@ -14,7 +14,9 @@
 
 #include "netsh_interpreter.h"
 #include "platform/atomic_file.h"
+#include "project_version.h"
 #include "sim/machine_store.h"
+#include "sim/stand_in_options.h"
 
 namespace {
 
@@ -38,12 +40,14 @@ std::optional<std::string> readScript(const std::string& name)
     return std::nullopt;
 }
 
+const char* const kUsage = "usage: netsh exec SCRIPT\n"
+                           "       netsh interface ip set|add|delete address|dns|wins ...\n"
+                           "       netsh firewall add|delete allowedprogram ...\n"
+                           "Works on the simulated PC named by OSTSETUP_MACHINE.\n";
+
 int usage()
 {
-    std::cerr << "usage: netsh exec SCRIPT\n"
-                 "       netsh interface ip set|add|delete address|dns|wins ...\n"
-                 "       netsh firewall add|delete allowedprogram ...\n"
-                 "Works on the simulated PC named by OSTSETUP_MACHINE.\n";
+    std::cerr << kUsage;
     return 1;
 }
 
@@ -51,6 +55,8 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (const auto answered = platform::sim::answerStandInOption(argc, argv, "netsh", kUsage, PROJECT_VERSION_TEXT))
+        return *answered;
     const char* machine = std::getenv("OSTSETUP_MACHINE");
     if (machine == nullptr || *machine == '\0') {
         std::cerr << "netsh: OSTSETUP_MACHINE does not name a simulated PC; nothing done\n";

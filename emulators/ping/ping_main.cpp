@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "project_version.h"
 #include "sim/machine_store.h"
+#include "sim/stand_in_options.h"
 
 int main(int argc, char** argv)
 {
+    if (const auto answered = platform::sim::answerStandInOption(
+            argc, argv, "ping",
+            "usage: ping [OPTION...] HOST\nRecords the request in the log of the simulated PC named by "
+            "OSTSETUP_MACHINE; sends nothing.\n",
+            PROJECT_VERSION_TEXT))
+        return *answered;
     const char* machine = std::getenv("OSTSETUP_MACHINE");
     if (machine == nullptr || *machine == '\0') {
         std::cerr << "ping: OSTSETUP_MACHINE does not name a simulated PC; nothing done\n";

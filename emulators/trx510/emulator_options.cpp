@@ -30,6 +30,7 @@ arrive on the Ethernet adapter IFNAME (UDP port 64512). Run it inside a network 
   --drop-every N          ignore every Nth request
   --duplicate             send every answer twice
   --help                  show this text
+  --version               show the version
 
 Every exchange is logged on standard error. SIGUSR1 pulls the WAN cable out or plugs it back in;
 SIGINT or SIGTERM ends it.
@@ -97,6 +98,8 @@ ParsedOptions parseEmulatorOptions(const std::vector<std::string>& arguments)
         bool ok = true;
         if (option == "--help" || option == "-h") {
             options.help = true;
+        } else if (option == "--version") {
+            options.version = true;
         } else if (option == "--adapter") {
             ok = value(options.adapter);
         } else if (option == "--config") {
@@ -137,7 +140,7 @@ ParsedOptions parseEmulatorOptions(const std::vector<std::string>& arguments)
         if (!ok)
             return parsed;
     }
-    if (!options.help && options.adapter.empty())
+    if (!options.help && !options.version && options.adapter.empty())
         parsed.error = "--adapter is required";
     return parsed;
 }

@@ -9,6 +9,7 @@
 // The command line of trx510-emu. Options after --config override what the file says.
 struct EmulatorOptions {
     bool help = false;
+    bool version = false;
     std::string adapter;
     std::string configPath;
     std::string statePath;

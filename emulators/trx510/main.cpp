@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "platform/udp_socket.h"
+#include "project_version.h"
 #include "router_model.h"
 #include "trx510_device.h"
 #include "wan_forwarding.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv)
     const ParsedOptions parsed = parseEmulatorOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.options.help) {
         std::cout << kEmulatorUsage;
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::cout << "trx510-emu " PROJECT_VERSION_TEXT "\n";
         return 0;
     }
     if (!parsed.error.empty()) {

@@ -92,10 +92,10 @@ Result<RegistryKeyInfo> LiveRegistry::queryKey(RegistryRoot root, const std::str
     const auto* k = key(root, path, hold);
     if (k == nullptr)
         return Result<RegistryKeyInfo>::failure(kErrorFileNotFound);
-    RegistryKeyInfo info{k->subkeys.size(), k->values.size(), 0, 0, 0};
-    for (const auto& s : k->subkeys)
-        info.maxSubkeyNameLength = std::max(info.maxSubkeyNameLength, s.name.size());
-    for (const auto& v : k->values) {
+    RegistryKeyInfo info{k->subkeys().size(), k->values().size(), 0, 0, 0};
+    for (const auto& s : k->subkeys())
+        info.maxSubkeyNameLength = std::max(info.maxSubkeyNameLength, s.name().size());
+    for (const auto& v : k->values()) {
         info.maxValueNameLength = std::max(info.maxValueNameLength, v.name.size());
         info.maxValueDataLength = std::max(info.maxValueDataLength, v.data.size());
     }
@@ -108,9 +108,9 @@ Result<std::string> LiveRegistry::subkeyAt(RegistryRoot root, const std::string&
     const auto* k = key(root, path, hold);
     if (k == nullptr)
         return Result<std::string>::failure(kErrorFileNotFound);
-    if (index >= k->subkeys.size())
+    if (index >= k->subkeys().size())
         return Result<std::string>::failure(kErrorNoMoreItems);
-    return Result<std::string>::success(k->subkeys[index].name);
+    return Result<std::string>::success(k->subkeys()[index].name());
 }
 
 Result<RegistryValue> LiveRegistry::valueAt(RegistryRoot root, const std::string& path, std::size_t index) const
@@ -119,9 +119,9 @@ Result<RegistryValue> LiveRegistry::valueAt(RegistryRoot root, const std::string
     const auto* k = key(root, path, hold);
     if (k == nullptr)
         return Result<RegistryValue>::failure(kErrorFileNotFound);
-    if (index >= k->values.size())
+    if (index >= k->values().size())
         return Result<RegistryValue>::failure(kErrorNoMoreItems);
-    return Result<RegistryValue>::success(k->values[index]);
+    return Result<RegistryValue>::success(k->values()[index]);
 }
 
 Result<RegistryValue> LiveRegistry::readValue(RegistryRoot root, const std::string& path, const std::string& name) const

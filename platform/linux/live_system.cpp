@@ -1,13 +1,13 @@
 #include "live_system.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +16,9 @@
 #include <map>
 #include <sstream>
 
+#include "linux/detached_process.h"
 #include "platform/udp_socket.h"
+#include "sim/command_line.h"
 
 namespace platform {
 
@@ -82,6 +84,27 @@ std::map<std::string, std::vector<AddressAndMask>> defaultGateways()
 
 }  // namespace
 
+bool isWindowsProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return false;
+    const std::string& program = arguments.front();
+    std::string file = program.substr(program.find_last_of("\\/") + 1);
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto extension = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+    if (program.find('\\') != std::string::npos || (program.size() > 1 && program[1] == ':') ||
+        extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".cmd")
+        return true;
+    if (file == "netsh" || file == "net" || file == "net1" || file == "command" || file == "cmd" || file == "ipconfig")
+        return true;
+    // Linux's ping goes on until it is given a count (-c), which the Windows one lacks; the Windows
+    // one's -n, -w, -l and -t mean other things here.
+    if (file == "ping")
+        return std::find(arguments.begin() + 1, arguments.end(), "-c") == arguments.end();
+    return false;
+}
+
 OsVersion LiveSystem::osVersion() const
 {
     return {OsFamily::WindowsNT, 10, 0};
@@ -133,30 +156,16 @@ std::optional<std::vector<AdapterInfo>> LiveSystem::adapters() const
 
 bool LiveSystem::runHidden(const std::string& commandLine, const std::string& workingDirectory)
 {
-    // Started detached through an intermediate child, so that nothing is left to reap.
-    const pid_t child = ::fork();
-    if (child < 0)
+    const auto arguments = sim::splitCommandLine(commandLine);
+    const auto program = arguments.empty() || isWindowsProgram(arguments) ? std::filesystem::path()
+                                                                          : findExecutable(arguments[0]);
+    if (program.empty()) {
+        errno = ENOENT;
         return false;
-    if (child == 0) {
-        if (::fork() == 0) {
-            ::setsid();
-            const int devnull = ::open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                ::dup2(devnull, STDIN_FILENO);
-                ::dup2(devnull, STDOUT_FILENO);
-                ::dup2(devnull, STDERR_FILENO);
-            }
-            if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
-                ::_exit(127);
-            ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::_exit(0);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int error = startDetached(program, arguments, workingDirectory, currentEnvironment(), {});
+    errno = error;
+    return error == 0;
 }
 
 void LiveSystem::reportFileError(const std::string& path, int error)

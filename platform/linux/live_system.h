@@ -8,7 +8,13 @@
 
 namespace platform {
 
-// The Linux machine the program runs on, presented as an NT-family host.
+// Whether a command line starts a Windows program that this host lacks or that means something
+// else here: netsh, net, command, cmd, ipconfig, ping without a count, and any program named by a
+// Windows path or with a Windows file extension. The live host reports them as not found.
+bool isWindowsProgram(const std::vector<std::string>& arguments);
+
+// The Linux machine the program runs on, presented as an NT-family host. Hidden commands start
+// directly, never through a shell.
 class LiveSystem final : public System {
 public:
     OsVersion osVersion() const override;

@@ -34,7 +34,7 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine)
     return arguments;
 }
 
-bool isValidUtf8(const std::string& text)
+bool isValidUtf8(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size()) {

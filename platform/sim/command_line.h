@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::sim {
@@ -10,7 +11,7 @@ namespace platform::sim {
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
 // Whether bytes are well-formed UTF-8 (the programs' own text) rather than code-page bytes.
-bool isValidUtf8(const std::string& text);
+bool isValidUtf8(std::string_view text);
 
 // "C:\WINDOWS\system32\NETSH.EXE" -> "netsh", "COMMAND.COM" -> "command"
 std::string programBaseName(const std::string& program);

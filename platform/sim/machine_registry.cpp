@@ -27,11 +27,11 @@ Result<RegistryKeyInfo> MachineRegistry::queryKey(RegistryRoot root, const std::
     if (key == nullptr)
         return Result<RegistryKeyInfo>::failure(kErrorFileNotFound);
     RegistryKeyInfo info;
-    info.subkeyCount = key->subkeys.size();
-    info.valueCount = key->values.size();
-    for (const auto& subkey : key->subkeys)
-        info.maxSubkeyNameLength = std::max(info.maxSubkeyNameLength, subkey.name.size());
-    for (const auto& value : key->values) {
+    info.subkeyCount = key->subkeys().size();
+    info.valueCount = key->values().size();
+    for (const auto& subkey : key->subkeys())
+        info.maxSubkeyNameLength = std::max(info.maxSubkeyNameLength, subkey.name().size());
+    for (const auto& value : key->values()) {
         info.maxValueNameLength = std::max(info.maxValueNameLength, value.name.size());
         info.maxValueDataLength = std::max(info.maxValueDataLength, value.data.size());
     }
@@ -46,9 +46,9 @@ Result<std::string> MachineRegistry::subkeyAt(RegistryRoot root, const std::stri
     const auto* key = tree(*state, root).find(path);
     if (key == nullptr)
         return Result<std::string>::failure(kErrorFileNotFound);
-    if (index >= key->subkeys.size())
+    if (index >= key->subkeys().size())
         return Result<std::string>::failure(kErrorNoMoreItems);
-    return Result<std::string>::success(key->subkeys[index].name);
+    return Result<std::string>::success(key->subkeys()[index].name());
 }
 
 Result<RegistryValue> MachineRegistry::valueAt(RegistryRoot root, const std::string& path, std::size_t index) const
@@ -59,9 +59,9 @@ Result<RegistryValue> MachineRegistry::valueAt(RegistryRoot root, const std::str
     const auto* key = tree(*state, root).find(path);
     if (key == nullptr)
         return Result<RegistryValue>::failure(kErrorFileNotFound);
-    if (index >= key->values.size())
+    if (index >= key->values().size())
         return Result<RegistryValue>::failure(kErrorNoMoreItems);
-    return Result<RegistryValue>::success(key->values[index]);
+    return Result<RegistryValue>::success(key->values()[index]);
 }
 
 Result<RegistryValue> MachineRegistry::readValue(RegistryRoot root, const std::string& path,

@@ -1,14 +1,11 @@
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "command_line.h"
+#include "linux/detached_process.h"
 #include "machine_facilities.h"
 #include "platform/code_page.h"
 
@@ -46,15 +43,15 @@ std::filesystem::path locateStandIn(const std::string& name)
     // A configured folder is the only place looked at, so that a machine can be made to lack them.
     if (const char* configured = std::getenv("OSTSETUP_STANDINS"); configured != nullptr && *configured != '\0') {
         folders.emplace_back(configured);
-    } else {
-        if (const auto own = ownDirectory(); !own.empty()) {
-            folders.push_back(own);
-            folders.push_back(own / "standins");
-        }
-#ifdef OSTSETUP_BUILD_STANDINS_DIR
+    } else if (const auto own = ownDirectory(); !own.empty()) {
+        // Never the program's own folder: installed in bin/, that is where the host's own ping
+        // and net are.
+        folders.push_back(own / "standins");
+        folders.push_back((own / OSTSETUP_STANDINS_FROM_BINDIR).lexically_normal());
         // Programs run from the build tree find the stand-ins built with them.
-        folders.emplace_back(OSTSETUP_BUILD_STANDINS_DIR);
-#endif
+        const auto build = std::filesystem::path(OSTSETUP_BUILD_DIR);
+        if (const auto inside = own.lexically_relative(build); !inside.empty() && *inside.begin() != "..")
+            folders.push_back(build / "standins");
     }
     for (const auto& folder : folders)
         if (executable(folder / name))
@@ -123,65 +120,12 @@ bool MachineShell::start(const std::string& standIn, const std::vector<std::stri
 {
     std::vector<std::string> argv{standIn};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (auto& argument : argv)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    // Everything the child needs is made before fork: a child of a threaded process may not allocate.
     std::vector<std::string> environment{"OSTSETUP_MACHINE=" + store_.directory().string()};
-    for (char** variable = environ; *variable != nullptr; ++variable)
-        if (std::strncmp(*variable, "OSTSETUP_MACHINE=", 17) != 0)
-            environment.emplace_back(*variable);
-    std::vector<char*> environmentPointers;
-    for (auto& variable : environment)
-        environmentPointers.push_back(variable.data());
-    environmentPointers.push_back(nullptr);
-    const std::string console = (store_.directory() / "console.log").string();
-
-    // The grandchild tells through this pipe why it could not start; a successful exec closes it.
-    std::array<int, 2> report{};
-    if (::pipe2(report.data(), O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return false;
-    }
-    if (child == 0) {
-        ::close(report[0]);
-        if (::fork() == 0) {
-            ::setsid();
-            const int in = ::open("/dev/null", O_RDONLY);
-            const int out = ::open(console.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (in >= 0)
-                ::dup2(in, STDIN_FILENO);
-            if (out >= 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(out, STDERR_FILENO);
-            }
-            int error = 0;
-            if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0)
-                error = errno;
-            else {
-                ::execve(pointers[0], pointers.data(), environmentPointers.data());
-                error = errno;
-            }
-            [[maybe_unused]] const auto written = ::write(report[1], &error, sizeof error);
-            ::_exit(127);
-        }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int error = 0;
-    ssize_t n;
-    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    ::close(report[0]);
-    if (n > 0) {
+    for (auto& variable : currentEnvironment())
+        if (variable.rfind("OSTSETUP_MACHINE=", 0) != 0)
+            environment.push_back(std::move(variable));
+    const int error = startDetached(standIn, argv, workingDirectory, environment, (store_.directory() / "console.log").string());
+    if (error != 0) {
         std::cerr << standIn << ": cannot be started in \"" << workingDirectory << "\": " << std::strerror(error) << '\n';
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-
+#include "json_text.h"
 
 namespace platform::sim {
 
@@ -22,9 +22,12 @@ SimService* MachineState::service(const std::string& name)
     return nullptr;
 }
 
-void to_json(nlohmann::json& json, const MachineState& state)
+namespace {
+
+// Everything but the registry, which is the bulk of a machine.
+nlohmann::json withoutRegistry(const MachineState& state)
 {
-    json = nlohmann::json{
+    return nlohmann::json{
         {"os", state.os},
         {"adapters", state.adapters},
         {"network", state.network},
@@ -35,8 +38,83 @@ void to_json(nlohmann::json& json, const MachineState& state)
         {"services", state.services},
         {"allowedPrograms", state.allowedPrograms},
         {"switches", state.switches},
-        {"registry", {{"HKEY_LOCAL_MACHINE", state.localMachine}, {"HKEY_CURRENT_USER", state.currentUser}}},
     };
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& json, const MachineState& state)
+{
+    json = withoutRegistry(state);
+    json["registry"] = {{"HKEY_LOCAL_MACHINE", state.localMachine}, {"HKEY_CURRENT_USER", state.currentUser}};
+}
+
+std::string machineText(const MachineState& state)
+{
+    return std::string(MachineTextWriter().text(state));
+}
+
+namespace {
+
+bool sameBesideRegistry(const MachineState& a, const MachineState& b)
+{
+    return a.os == b.os && a.adapters == b.adapters && a.network == b.network && a.devices == b.devices &&
+           a.otherDosNames == b.otherDosNames && a.phoneBook == b.phoneBook && a.internet == b.internet &&
+           a.services == b.services && a.allowedPrograms == b.allowedPrograms && a.switches == b.switches;
+}
+
+}  // namespace
+
+std::string_view MachineTextWriter::text(const MachineState& state)
+{
+    if (!haveRest_ || !sameBesideRegistry(rest_, state)) {
+        nlohmann::json top = withoutRegistry(state);
+        top["registry"] = nullptr;  // holds its place among the sorted members
+        head_.clear();
+        tail_.clear();
+        JsonText head(head_);
+        JsonText tail(tail_);
+        JsonText* out = &head;
+        out->put('{');
+        bool first = true;
+        for (const auto& [name, value] : top.items()) {
+            out->newline(1, !first);
+            first = false;
+            out->string(name);
+            out->append(": ");
+            if (name == "registry")
+                out = &tail;
+            else
+                out->nested(value, 1);
+        }
+        out->append("\n}\n");
+        head.finish();
+        tail.finish();
+        rest_.os = state.os;
+        rest_.adapters = state.adapters;
+        rest_.network = state.network;
+        rest_.devices = state.devices;
+        rest_.otherDosNames = state.otherDosNames;
+        rest_.phoneBook = state.phoneBook;
+        rest_.internet = state.internet;
+        rest_.services = state.services;
+        rest_.allowedPrograms = state.allowedPrograms;
+        rest_.switches = state.switches;
+        haveRest_ = true;
+    }
+    JsonText out(text_, 0);
+    out.append(head_);
+    out.put('{');
+    out.newline(2);
+    out.append("\"HKEY_CURRENT_USER\": ");
+    appendRegistryText(out, state.currentUser, 2);
+    out.newline(2, true);
+    out.append("\"HKEY_LOCAL_MACHINE\": ");
+    appendRegistryText(out, state.localMachine, 2);
+    out.newline(1);
+    out.put('}');
+    out.append(tail_);
+    return {text_.data(), out.length()};
 }
 
 void from_json(const nlohmann::json& json, MachineState& state)

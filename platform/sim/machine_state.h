@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,11 +45,15 @@ struct SimOs {
     // Relative to the machine directory.
     std::string windowsDirectory = "Windows";
     std::string systemDirectory = "Windows/system32";
+
+    bool operator==(const SimOs&) const = default;
 };
 
 struct SimAddress {
     std::string address;
     std::string mask;
+
+    bool operator==(const SimAddress&) const = default;
 };
 
 // What the LAN's DHCP server hands out; an adapter without one gets no address.
@@ -60,6 +65,8 @@ struct SimDhcpServer {
     std::vector<std::string> dns;
     std::vector<std::string> wins;
     std::string domain;
+
+    bool operator==(const SimDhcpServer&) const = default;
 };
 
 // One adapter's configuration. What the host reports (addresses, name servers) follows from it.
@@ -81,6 +88,8 @@ struct SimAdapter {
     bool leaseReleased = false;
     bool releaseFails = false;
     bool renewFails = false;
+
+    bool operator==(const SimAdapter&) const = default;
 };
 
 struct SimNetworkParams {
@@ -88,6 +97,8 @@ struct SimNetworkParams {
     std::string domainName;
     bool enableDns = false;
     unsigned failure = 0;  // error number the query answers with; 0: it works
+
+    bool operator==(const SimNetworkParams&) const = default;
 };
 
 struct SimDevice {
@@ -104,6 +115,8 @@ struct SimDevice {
     std::optional<std::uint32_t> native80211;
     std::optional<std::string> currentAddress;
     std::optional<std::uint32_t> medium;
+
+    bool operator==(const SimDevice&) const = default;
 };
 
 struct SimPhoneEntry {
@@ -115,11 +128,15 @@ struct SimPhoneEntry {
     std::string userName;
     std::string password;
     bool readable = true;
+
+    bool operator==(const SimPhoneEntry&) const = default;
 };
 
 struct SimPhoneBook {
     unsigned failure = 0;
     std::vector<SimPhoneEntry> entries;
+
+    bool operator==(const SimPhoneBook&) const = default;
 };
 
 struct SimInternet {
@@ -132,24 +149,32 @@ struct SimInternet {
     std::string proxyBypass;
     std::string autoConfigUrl;
     std::uint32_t autoDiscovery = 0;
+
+    bool operator==(const SimInternet&) const = default;
 };
 
 struct SimService {
     std::string name;
     std::string displayName;
     std::uint32_t state = 1;
+
+    bool operator==(const SimService&) const = default;
 };
 
 struct SimAllowedProgram {
     std::string program;
     std::string name;
     std::string mode;
+
+    bool operator==(const SimAllowedProgram&) const = default;
 };
 
 // Behaviour the stand-ins are told to show.
 struct SimSwitches {
     bool netshAccessDenied = false;
     unsigned netshOutputDelayMs = 0;
+
+    bool operator==(const SimSwitches&) const = default;
 };
 
 // A whole simulated PC.
@@ -191,6 +216,25 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimAllowedProgram, program, name
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SimSwitches, netshAccessDenied, netshOutputDelayMs)
 
 void to_json(nlohmann::json& json, const MachineState& state);
+// The machine file's text: what dumping to_json's JSON with an indent of one blank gives, and a
+// line break; made without turning the registry into JSON first, which would cost more than
+// writing the file.
+std::string machineText(const MachineState& state);
+
+// Makes machine file texts one after another, keeping its memory and the text of the members
+// beside the registry, which seldom change, for as long as they stay the same.
+class MachineTextWriter {
+public:
+    // The machine file's text, as machineText gives it; valid until the next call.
+    std::string_view text(const MachineState& state);
+
+private:
+    MachineState rest_;  // the members of the last text but the registry
+    bool haveRest_ = false;
+    std::string head_;   // the text up to the registry's value
+    std::string tail_;   // the text after it
+    std::string text_;  // its memory stays, so that its length is no guide
+};
 // Throws on a malformed or inconsistent description.
 void from_json(const nlohmann::json& json, MachineState& state);
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_text.h"
+
 namespace platform::sim {
 
 namespace {
@@ -76,12 +78,33 @@ bool plainText(const RegistryValue& value)
            std::find(value.data.begin(), value.data.end() - 1, std::uint8_t{0}) == value.data.end() - 1;
 }
 
+// The stored text of a value kept as plain text, without its NUL.
+std::string_view storedText(const RegistryValue& value)
+{
+    return {reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1};
+}
+
 // A list is kept as readable lines when they give back exactly the stored bytes.
 bool keptAsLines(const RegistryValue& value)
 {
     const auto lines = value.asMultiText();
     return lines && RegistryValue::multiText("", *lines).data == value.data &&
            std::all_of(lines->begin(), lines->end(), [](const std::string& line) { return isValidUtf8(line); });
+}
+
+// How a value is kept in the file: as readable text, number or lines where that gives back the
+// stored bytes exactly, else as hexadecimal bytes.
+enum class Form { Text, Dword, Lines, Hex };
+
+Form formOf(const RegistryValue& value)
+{
+    if (value.isText() && plainText(value) && isValidUtf8(storedText(value)))
+        return Form::Text;
+    if (value.type == kRegDword && value.data.size() == 4)
+        return Form::Dword;
+    if (value.type == kRegMultiSz && keptAsLines(value))
+        return Form::Lines;
+    return Form::Hex;
 }
 
 nlohmann::json valueToJson(const RegistryValue& value)
@@ -91,15 +114,69 @@ nlohmann::json valueToJson(const RegistryValue& value)
         json["type"] = name;
     else
         json["type"] = value.type;
-    if (value.isText() && plainText(value) && isValidUtf8(*value.asText()))
-        json["text"] = *value.asText();
-    else if (value.type == kRegDword && value.data.size() == 4)
-        json["dword"] = *value.asDword();
-    else if (value.type == kRegMultiSz && keptAsLines(value))
-        json["lines"] = *value.asMultiText();
-    else
-        json["hex"] = toHex(value.data);
+    switch (formOf(value)) {
+    case Form::Text: json["text"] = std::string(storedText(value)); break;
+    case Form::Dword: json["dword"] = *value.asDword(); break;
+    case Form::Lines: json["lines"] = *value.asMultiText(); break;
+    case Form::Hex: json["hex"] = toHex(value.data); break;
+    }
     return json;
+}
+
+// The same as valueToJson gives once dumped, with the members in their sorted order.
+void appendValueText(JsonText& out, const RegistryValue& value, std::size_t level)
+{
+    const Form form = formOf(value);
+    out.put('{');
+    out.newline(level + 1);
+    switch (form) {
+    case Form::Dword:
+        out.append("\"dword\": ");
+        out.number(*value.asDword());
+        break;
+    case Form::Hex:
+        out.append("\"hex\": ");
+        out.string(toHex(value.data));
+        break;
+    case Form::Lines: {
+        out.append("\"lines\": ");
+        const auto lines = *value.asMultiText();
+        if (lines.empty()) {
+            out.append("[]");
+            break;
+        }
+        out.put('[');
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            out.newline(level + 2, k > 0);
+            out.string(lines[k]);
+        }
+        out.newline(level + 1);
+        out.put(']');
+        break;
+    }
+    case Form::Text:
+        break;
+    }
+    if (form != Form::Text)
+        out.newline(level + 1, true);
+    out.append("\"name\": ");
+    out.string(value.name);
+    if (form == Form::Text) {
+        out.newline(level + 1, true);
+        out.append("\"text\": ");
+        out.string(storedText(value));
+    }
+    out.newline(level + 1, true);
+    out.append("\"type\": ");
+    if (const char* name = typeName(value.type)) {
+        out.put('"');
+        out.append(name);
+        out.put('"');
+    } else {
+        out.number(value.type);
+    }
+    out.newline(level);
+    out.put('}');
 }
 
 RegistryValue valueFromJson(const nlohmann::json& json)
@@ -118,39 +195,60 @@ RegistryValue valueFromJson(const nlohmann::json& json)
     return value;
 }
 
+void appendKeyText(JsonText& out, const RegistryTree::Key& key, std::size_t level)
+{
+    if (key.values().empty() && key.subkeys().empty()) {
+        out.append("{}");
+        return;
+    }
+    out.put('{');
+    if (!key.subkeys().empty()) {
+        out.newline(level + 1);
+        out.append("\"keys\": {");
+        // A JSON object keeps its members in byte order; the tree keeps the host's order.
+        std::vector<const RegistryTree::Key*> ordered;
+        ordered.reserve(key.subkeys().size());
+        for (const auto& subkey : key.subkeys())
+            ordered.push_back(&subkey);
+        const auto byName = [](const RegistryTree::Key* a, const RegistryTree::Key* b) { return a->name() < b->name(); };
+        if (!std::is_sorted(ordered.begin(), ordered.end(), byName))
+            std::sort(ordered.begin(), ordered.end(), byName);
+        for (std::size_t k = 0; k < ordered.size(); ++k) {
+            out.newline(level + 2, k > 0);
+            out.string(ordered[k]->name());
+            out.append(": ");
+            appendKeyText(out, *ordered[k], level + 2);
+        }
+        out.newline(level + 1);
+        out.put('}');
+    }
+    if (!key.values().empty()) {
+        out.newline(level + 1, !key.subkeys().empty());
+        out.append("\"values\": [");
+        for (std::size_t k = 0; k < key.values().size(); ++k) {
+            out.newline(level + 2, k > 0);
+            appendValueText(out, key.values()[k], level + 2);
+        }
+        out.newline(level + 1);
+        out.put(']');
+    }
+    out.newline(level);
+    out.put('}');
+}
+
 void keyToJson(nlohmann::json& json, const RegistryTree::Key& key)
 {
     json = nlohmann::json::object();
-    if (!key.values.empty()) {
+    if (!key.values().empty()) {
         json["values"] = nlohmann::json::array();
-        for (const auto& value : key.values)
+        for (const auto& value : key.values())
             json["values"].push_back(valueToJson(value));
     }
-    if (!key.subkeys.empty()) {
+    if (!key.subkeys().empty()) {
         json["keys"] = nlohmann::json::object();
-        for (const auto& subkey : key.subkeys)
-            keyToJson(json["keys"][subkey.name], subkey);
+        for (const auto& subkey : key.subkeys())
+            keyToJson(json["keys"][subkey.name()], subkey);
     }
-}
-
-void keyFromJson(const nlohmann::json& json, RegistryTree::Key& key)
-{
-    if (!json.is_object())
-        throw std::invalid_argument("registry key \"" + key.name + "\" is not an object");
-    if (json.contains("values"))
-        for (const auto& value : json["values"]) {
-            RegistryValue parsed = valueFromJson(value);
-            if (key.value(parsed.name) != nullptr)
-                throw std::invalid_argument("registry key \"" + key.name + "\" has value \"" + parsed.name + "\" twice");
-            key.values.push_back(std::move(parsed));
-        }
-    if (json.contains("keys"))
-        for (const auto& [name, subkey] : json["keys"].items()) {
-            if (key.subkey(name) != nullptr || name.empty() || name.find('\\') != std::string::npos)
-                throw std::invalid_argument("registry key \"" + key.name + "\" has a bad or repeated subkey \"" + name + "\"");
-            RegistryTree::Key& child = key.subkeyOrNew(name);
-            keyFromJson(subkey, child);
-        }
 }
 
 }  // namespace
@@ -174,53 +272,109 @@ std::vector<std::string> splitRegistryPath(const std::string& path)
     return parts;
 }
 
+std::size_t CaseInsensitiveHash::operator()(const std::string& text) const
+{
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(lower(c))) * 1099511628211ull;
+    return hash;
+}
+
+bool CaseInsensitiveEqual::operator()(const std::string& a, const std::string& b) const
+{
+    return equalsIgnoringCase(a, b);
+}
+
+std::vector<RegistryTree::Key>::const_iterator RegistryTree::Key::lowerBound(const std::string& wanted) const
+{
+    return std::lower_bound(subkeys_.begin(), subkeys_.end(), wanted,
+                            [](const Key& key, const std::string& other) { return lessIgnoringCase(key.name_, other); });
+}
+
 const RegistryTree::Key* RegistryTree::Key::subkey(const std::string& wanted) const
 {
-    for (const auto& key : subkeys)
-        if (equalsIgnoringCase(key.name, wanted))
-            return &key;
-    return nullptr;
+    const auto at = lowerBound(wanted);
+    return at != subkeys_.end() && equalsIgnoringCase(at->name_, wanted) ? &*at : nullptr;
 }
 
 RegistryTree::Key& RegistryTree::Key::subkeyOrNew(const std::string& wanted)
 {
-    for (auto& key : subkeys)
-        if (equalsIgnoringCase(key.name, wanted))
-            return key;
-    const auto at = std::lower_bound(subkeys.begin(), subkeys.end(), wanted,
-                                     [](const Key& key, const std::string& other) { return lessIgnoringCase(key.name, other); });
+    const auto at = lowerBound(wanted);
+    const auto index = static_cast<std::size_t>(at - subkeys_.begin());
+    if (at != subkeys_.end() && equalsIgnoringCase(at->name_, wanted))
+        return subkeys_[index];
     Key key;
-    key.name = wanted;
-    return *subkeys.insert(at, std::move(key));
+    key.name_ = wanted;
+    return *subkeys_.insert(subkeys_.begin() + static_cast<std::ptrdiff_t>(index), std::move(key));
 }
 
 const RegistryValue* RegistryTree::Key::value(const std::string& wanted) const
 {
-    for (const auto& value : values)
-        if (equalsIgnoringCase(value.name, wanted))
-            return &value;
-    return nullptr;
+    const auto it = valueIndex_.find(wanted);
+    return it == valueIndex_.end() ? nullptr : &values_[it->second];
 }
 
 void RegistryTree::Key::setValue(RegistryValue newValue)
 {
-    for (auto& value : values)
-        if (equalsIgnoringCase(value.name, newValue.name)) {
-            newValue.name = value.name;
-            value = std::move(newValue);
-            return;
-        }
-    values.push_back(std::move(newValue));
+    if (const auto it = valueIndex_.find(newValue.name); it != valueIndex_.end()) {
+        RegistryValue& value = values_[it->second];
+        newValue.name = value.name;
+        value = std::move(newValue);
+        return;
+    }
+    valueIndex_.emplace(newValue.name, values_.size());
+    values_.push_back(std::move(newValue));
 }
 
 bool RegistryTree::Key::removeValue(const std::string& wanted)
 {
-    const auto it = std::find_if(values.begin(), values.end(),
-                                 [&](const RegistryValue& value) { return equalsIgnoringCase(value.name, wanted); });
-    if (it == values.end())
+    const auto it = valueIndex_.find(wanted);
+    if (it == valueIndex_.end())
         return false;
-    values.erase(it);
+    const std::size_t removed = it->second;
+    valueIndex_.erase(it);
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (auto& [name, position] : valueIndex_)
+        if (position > removed)
+            --position;
     return true;
+}
+
+bool RegistryTree::Key::operator==(const Key& other) const
+{
+    return name_ == other.name_ && values_ == other.values_ && subkeys_ == other.subkeys_;
+}
+
+void keyFromJson(const nlohmann::json& json, RegistryTree::Key& key)
+{
+    if (!json.is_object())
+        throw std::invalid_argument("registry key \"" + key.name_ + "\" is not an object");
+    if (json.contains("values"))
+        for (const auto& value : json["values"]) {
+            RegistryValue parsed = valueFromJson(value);
+            if (!key.valueIndex_.emplace(parsed.name, key.values_.size()).second)
+                throw std::invalid_argument("registry key \"" + key.name_ + "\" has value \"" + parsed.name + "\" twice");
+            key.values_.push_back(std::move(parsed));
+        }
+    if (json.contains("keys")) {
+        // Read in the file's order, then sorted once as the host enumerates them.
+        for (const auto& [name, subkey] : json["keys"].items()) {
+            if (name.empty() || name.find('\\') != std::string::npos)
+                throw std::invalid_argument("registry key \"" + key.name_ + "\" has a bad subkey \"" + name + "\"");
+            RegistryTree::Key& child = key.subkeys_.emplace_back();
+            child.name_ = name;
+            keyFromJson(subkey, child);
+        }
+        std::sort(key.subkeys_.begin(), key.subkeys_.end(), [](const RegistryTree::Key& a, const RegistryTree::Key& b) {
+            return lessIgnoringCase(a.name_, b.name_);
+        });
+        const auto twice = std::adjacent_find(key.subkeys_.begin(), key.subkeys_.end(),
+                                              [](const RegistryTree::Key& a, const RegistryTree::Key& b) {
+                                                  return equalsIgnoringCase(a.name_, b.name_);
+                                              });
+        if (twice != key.subkeys_.end())
+            throw std::invalid_argument("registry key \"" + key.name_ + "\" has subkey \"" + twice->name_ + "\" twice");
+    }
 }
 
 const RegistryTree::Key* RegistryTree::find(const std::string& path) const
@@ -258,21 +412,10 @@ const RegistryValue* RegistryTree::get(const std::string& path, const std::strin
     return key == nullptr ? nullptr : key->value(name);
 }
 
-namespace {
-
-bool sameKey(const RegistryTree::Key& a, const RegistryTree::Key& b)
+void appendRegistryText(JsonText& out, const RegistryTree& tree, std::size_t level)
 {
-    if (a.name != b.name || a.values != b.values || a.subkeys.size() != b.subkeys.size())
-        return false;
-    for (std::size_t i = 0; i < a.subkeys.size(); ++i)
-        if (!sameKey(a.subkeys[i], b.subkeys[i]))
-            return false;
-    return true;
+    appendKeyText(out, tree.root(), level);
 }
-
-}  // namespace
-
-bool RegistryTree::operator==(const RegistryTree& other) const { return sameKey(root_, other.root_); }
 
 void to_json(nlohmann::json& json, const RegistryTree& tree) { keyToJson(json, tree.root_); }
 

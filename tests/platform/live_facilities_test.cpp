@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "host_program_traps.h"
 #include "linux/live_facilities.h"
+#include "linux/live_system.h"
 
 TEST(LiveOperatingSystem, LocaleGivesTheLanguageAndCodePageOfAPcSetUpForIt)
 {
@@ -32,4 +36,32 @@ TEST(LiveNetwork, ResolverConfigurationGivesIpv4NameServersAndTheFirstDomain)
                                                   "nameserver\n");
     EXPECT_EQ(config.nameServers, (std::vector<std::string>{"192.168.1.1", "10.0.0.53"}));
     EXPECT_EQ(config.domain, "lan");
+}
+
+TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
+{
+    // Every program these command lines could reach, a shell included.
+    HostProgramTraps traps({"netsh", "net", "command", "cmd", "ipconfig", "ping", "sh", "bash", "record"});
+    platform::LiveSystem live;
+    const char* windowsCommands[] = {
+        "netsh firewall add allowedprogram \"C:\\Program Files\\Setup\\ostsetup.exe\" OSTWizard Enable",
+        "net start SharedAccess",
+        "command.com /C ipconfig /all >GetMac.Tmp",
+        "cmd /c ipconfig",
+        "ipconfig /all",
+        "ping -n 4 -w 1000 192.0.2.1",
+        "ping 192.0.2.1",
+        "C:\\WINDOWS\\system32\\NETSH.EXE exec USER.SCP",
+        "netsh.exe exec USER.SCP",
+    };
+    for (const char* command : windowsCommands) {
+        errno = 0;
+        EXPECT_FALSE(live.runHidden(command, traps.folder().string())) << command;
+        EXPECT_EQ(errno, ENOENT) << command;
+    }
+    // A program this host has starts directly: what a shell would take apart reaches it whole.
+    EXPECT_TRUE(live.runHidden("record a;b c>d $HOME", traps.folder().string()));
+    EXPECT_EQ(traps.argumentsOf("record"), (std::vector<std::string>{"a;b", "c>d", "$HOME"}));
+    for (const auto& name : traps.names())
+        EXPECT_TRUE(name == "record" || !traps.ran(name)) << name << " was started";
 }

@@ -126,6 +126,37 @@ TEST(MachineStore, ConcurrentWritersLoseNoUpdateAndReadersNeverSeeHalfAMachine)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+TEST(MachineStore, KeptStateChangesNeitherUnderAReaderNorByAFailedChange)
+{
+    TempMachine machine(nlohmann::json{{"os", "xp"}});
+    platform::sim::MachineStore store(machine.directory());
+    const std::string key = "SOFTWARE\\Kept";
+    auto counter = [&](const platform::sim::MachineState& state) {
+        const auto* value = state.localMachine.get(key, "n");
+        return value != nullptr ? *value->asDword() : 0u;
+    };
+    auto increment = [&](platform::sim::MachineState& state) {
+        state.localMachine.set(key, RegistryValue::dword("n", counter(state) + 1));
+    };
+    store.update(increment);
+
+    // A reader holding the state it read keeps it as it was.
+    const auto held = store.read();
+    store.update(increment);
+    EXPECT_EQ(counter(*held), 1u);
+    EXPECT_EQ(counter(*store.read()), 2u);
+
+    // A change that fails half way is not kept, not even in this process's copy.
+    EXPECT_THROW(store.update([&](platform::sim::MachineState& state) {
+        increment(state);
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(counter(*store.read()), 2u);
+    store.update(increment);
+    EXPECT_EQ(counter(*platform::sim::MachineStore(machine.directory()).read()), 3u);
+}
+
 TEST(MachineStore, DamagedMachineFileIsNamedAndMakesCallsFail)
 {
     const char* damages[] = {"{\"os\": {\"major\": 5", "not json", R"({"adapters": "one"})",

@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/machine_builder.h"
+#include "sim/machine_state.h"
 #include "sim/registry_tree.h"
+#include "temp_machine.h"
 
 using platform::RegistryValue;
 using platform::sim::RegistryTree;
@@ -12,8 +15,8 @@ namespace {
 std::vector<std::string> subkeyNames(const RegistryTree& tree, const std::string& path)
 {
     std::vector<std::string> names;
-    for (const auto& key : tree.find(path)->subkeys)
-        names.push_back(key.name);
+    for (const auto& key : tree.find(path)->subkeys())
+        names.push_back(key.name());
     return names;
 }
 
@@ -32,10 +35,10 @@ TEST(RegistryTree, SubkeysSortWithoutCaseAndValuesKeepCreationOrder)
     tree.set("system\\ENUM\\Beta", RegistryValue::text("class", "Display"));  // same key, same value
     const auto* key = tree.find("SYSTEM\\enum\\BETA");
     ASSERT_NE(key, nullptr);
-    ASSERT_EQ(key->values.size(), 2u);
-    EXPECT_EQ(key->values[0].name, "Zeta");
-    EXPECT_EQ(key->values[1].name, "Class");  // keeps the spelling it was made with
-    EXPECT_EQ(key->values[1].asText(), "Display");
+    ASSERT_EQ(key->values().size(), 2u);
+    EXPECT_EQ(key->values()[0].name, "Zeta");
+    EXPECT_EQ(key->values()[1].name, "Class");  // keeps the spelling it was made with
+    EXPECT_EQ(key->values()[1].asText(), "Display");
     EXPECT_EQ(tree.find("SYSTEM\\Enum\\missing"), nullptr);
 }
 
@@ -86,4 +89,43 @@ TEST(RegistryTree, MalformedTreesAreRefused)
     };
     for (const char* text : cases)
         EXPECT_ANY_THROW(nlohmann::json::parse(text).get<RegistryTree>()) << text;
+}
+
+TEST(MachineFile, WrittenTextIsTheJsonLibrarysOwnLayout)
+{
+    // The file is written without building JSON first; it must read the same as the library writes it.
+    std::vector<platform::sim::MachineState> machines;
+    for (const char* name : {"xp", "vista", "2000", "98"})
+        machines.push_back(platform::sim::buildMachine(profile(name)));
+    platform::sim::MachineState odd = machines.front();
+    for (const char* key : {"Software\\b", "Software\\A", "Software\\_x", "Software\\Z", "Software\\a b\\\"q\"", "Empty"})
+        odd.currentUser.findOrCreate(key);
+    const std::string path = "Software\\Values";
+    for (const auto& value : std::vector<RegistryValue>{
+             RegistryValue::text("Quotes", "say \"hi\" \\ back\\slash\t\r\n\b\f"),
+             RegistryValue::text("Control", std::string("a\x01\x1f\x7f", 4)),
+             RegistryValue::text("Unicode", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"),
+             RegistryValue::text("Bad\xff", "x"),
+             {"CodePageText", platform::kRegSz, {'c', 'a', 'f', 0xE9, 0}},
+             RegistryValue::text("", "default value"),
+             RegistryValue::dword("Number", 4294967295u),
+             RegistryValue::multiText("Lines", {"one", "t\"wo", "caf\xc3\xa9"}),
+             RegistryValue::multiText("NoLines", {}),
+             RegistryValue::binary("Blob", {0, 1, 0xAB, 0xFF}),
+             RegistryValue::binary("NoBytes", {}),
+             {"OddType", 11, {1, 2, 3}},
+         })
+        odd.currentUser.set(path, value);
+    odd.network.hostName = "PC-\xff";
+    machines.push_back(odd);
+
+    // One writer for all, as a program writes one machine after another: what it keeps of one
+    // must not leak into the next.
+    platform::sim::MachineTextWriter writer;
+    for (const auto& machine : machines) {
+        const std::string expected =
+            nlohmann::json(machine).dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        EXPECT_EQ(platform::sim::machineText(machine), expected);
+        EXPECT_EQ(writer.text(machine), expected);
+    }
 }

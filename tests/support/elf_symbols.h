@@ -1,6 +1,7 @@
 #pragma once
 
-// The names a shared library exports: its defined dynamic symbols, read from the ELF file itself.
+// What an ELF file tells the dynamic linker: the names a shared library exports (its defined
+// dynamic symbols) and where it looks for its libraries, read from the file itself.
 
 #include <elf.h>
 
@@ -35,6 +36,27 @@ inline std::set<std::string> definedDynamicSymbols(const std::string& path)
         }
     }
     return names;
+}
+
+// The RUNPATH (or old-style RPATH) of a program or library; empty when it has none.
+inline std::string runPath(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (image.size() < sizeof(Elf64_Ehdr))
+        return {};
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
+    for (int k = 0; k < header->e_shnum; ++k) {
+        if (sections[k].sh_type != SHT_DYNAMIC)
+            continue;
+        const char* strings = image.data() + sections[sections[k].sh_link].sh_offset;
+        const auto* entries = reinterpret_cast<const Elf64_Dyn*>(image.data() + sections[k].sh_offset);
+        for (std::size_t e = 0; e < sections[k].sh_size / sizeof(Elf64_Dyn); ++e)
+            if (entries[e].d_tag == DT_RUNPATH || entries[e].d_tag == DT_RPATH)
+                return strings + entries[e].d_un.d_val;
+    }
+    return {};
 }
 
 }  // namespace testsupport

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/module_loader.h"
 #include "platform/udp_socket.h"
+#include "project_version.h"
 #include "sim/machine_builder.h"
 #include "sim/machine_restart.h"
 #include "sim/machine_system.h"
@@ -24,6 +26,16 @@ namespace {
 using platform::sim::MachineSystem;
 
 constexpr int kUsageError = 2;
+
+std::filesystem::path profileFolder()
+{
+    if (const char* configured = std::getenv("OSTSETUP_PROFILES"); configured != nullptr && *configured != '\0')
+        return configured;
+    // Installed, the profiles are in the product's data folder; in the build tree, in the sources.
+    const auto installed = (platform::programDirectory() / SIMPC_PROFILES_FROM_BINDIR).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_directory(installed, ec) ? installed : std::filesystem::path(SIMPC_PROFILES_DIR);
+}
 
 int usage(std::ostream& out, int code)
 {
@@ -40,8 +52,10 @@ int usage(std::ostream& out, int code)
            "       simpc service DIR NAME running|stopped\n"
            "       simpc run DIR [--cwd D] COMMAND...   start a command (one word: a whole command line)\n"
            "                                     through the machine's shell\n"
+           "       simpc --help | --version\n"
            "Exit status: 0 done, 1 failed, 2 usage error.\n"
-           "Profiles: " SIMPC_PROFILES_DIR "\n";
+           "Profiles: "
+        << profileFolder().string() << "\n";
     return code;
 }
 
@@ -59,10 +73,7 @@ std::filesystem::path profilePath(const std::string& profile)
 {
     if (std::filesystem::exists(profile))
         return profile;
-    std::filesystem::path folder = SIMPC_PROFILES_DIR;
-    if (const char* configured = std::getenv("OSTSETUP_PROFILES"); configured != nullptr && *configured != '\0')
-        folder = configured;
-    return folder / (profile + ".json");
+    return profileFolder() / (profile + ".json");
 }
 
 int create(const std::string& directory, const std::string& profile, bool force)
@@ -376,6 +387,10 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h"))
         return usage(std::cout, 0);
+    if (!args.empty() && args[0] == "--version") {
+        std::cout << "simpc " PROJECT_VERSION_TEXT "\n";
+        return 0;
+    }
     if (args.empty())
         return usageError("a command is needed: create, show, registry, restart, switch, cable, service or run");
     const std::string& command = args[0];

@@ -11,6 +11,7 @@
 
 #include "answered_get.h"
 #include "client/device_client.h"
+#include "project_version.h"
 #include "vexo_command_line.h"
 
 namespace {
@@ -180,6 +181,10 @@ int main(int argc, char** argv)
         std::cout << kVexoUsage;
         return kDone;
     }
+    if (command.kind == VexoCommand::Kind::Version) {
+        std::cout << "vexo " PROJECT_VERSION_TEXT "\n";
+        return kDone;
+    }
     if (!command.lan && !inNamedNetworkNamespace()) {
         std::cerr << "vexo: refusing to broadcast on this machine's own network; run it in a network "
                      "namespace (ip netns exec NAME vexo ...), or pass --lan to reach a real LAN\n";
@@ -212,6 +217,7 @@ int main(int argc, char** argv)
         return set(client, command);
     case VexoCommand::Kind::Get:
     case VexoCommand::Kind::Help:
+    case VexoCommand::Kind::Version:
         break;
     }
     return kDone;

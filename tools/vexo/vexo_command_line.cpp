@@ -22,6 +22,7 @@ Attribute IDs are dotted numbers such as 11.1.4; values are text.
   --json            print JSON for scripts
   --lan             allow broadcasting outside a network namespace, on a real LAN
   --help            show this text
+  --version         show the version
 
 Exit status: 0 done, 1 no answer (or the device refused), 2 usage error.
 Broadcasts stay on the network of the namespace it runs in: use ip netns exec.
@@ -78,6 +79,7 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
     bool haveMac = false;
     bool help = false;
     bool haveWait = false;
+    bool version = false;
     std::vector<std::string> operands;
 
     for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -93,6 +95,8 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
         std::string text;
         if (argument == "--help" || argument == "-h") {
             help = true;
+        } else if (argument == "--version") {
+            version = true;
         } else if (argument == "--json") {
             command.json = true;
         } else if (argument == "--lan") {
@@ -141,8 +145,8 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
         }
     }
 
-    if (help) {
-        command.kind = VexoCommand::Kind::Help;
+    if (help || version) {
+        command.kind = help ? VexoCommand::Kind::Help : VexoCommand::Kind::Version;
         return parsed;
     }
     if (!haveCommand) {
@@ -182,6 +186,7 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
             parsed.error = "set needs at least one ID=VALUE, such as 12.3.1.5=Home";
         break;
     case VexoCommand::Kind::Help:
+    case VexoCommand::Kind::Version:
         break;
     }
     if (parsed.error.empty() && command.kind != VexoCommand::Kind::Discover && !haveMac)

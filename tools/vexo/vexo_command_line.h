@@ -9,7 +9,7 @@
 
 // What one run of `vexo` is asked to do.
 struct VexoCommand {
-    enum class Kind { Help, Discover, Get, Set };
+    enum class Kind { Help, Version, Discover, Get, Set };
 
     Kind kind = Kind::Help;
     bool json = false;

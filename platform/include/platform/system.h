@@ -62,6 +62,12 @@ System& current();
 std::unique_ptr<System> replaceCurrent(std::unique_ptr<System> system);
 
 // The simulated PC kept in a machine directory, as a backend (what OSTSETUP_MACHINE selects).
+// A program that chooses it with replaceCurrent before anything else asks for the platform
+// shares it with every library it loads.
 std::unique_ptr<System> openMachine(const std::string& directory);
+
+// Why the directory cannot serve as a simulated PC (its machine file is missing, unreadable or
+// damaged), or nothing when it can.
+std::optional<std::string> machineProblem(const std::string& directory);
 
 }  // namespace platform
