@@ -360,9 +360,10 @@ TEST(DetectionPicture, PagesAndMessagesInBothLanguages)
         findControl<QCheckBox>(page, CConnectionTypePage::kMacClone)->click();
         EXPECT_EQ(findControl<QLineEdit>(page, CConnectionTypePage::kFirstMacEdit + 5)->text(), QStringLiteral("5E"));
         takePicture(frame, prefix + QStringLiteral("-page09-mac-clone"));
-        const std::pair<int, const char*> radios[] = {{CConnectionTypePage::kDynamic, "dynamic"},
+        // Dynamic last: the jump to page 6 below asks page 9 to leave, as Next would.
+        const std::pair<int, const char*> radios[] = {{CConnectionTypePage::kOther, "other"},
                                                       {CConnectionTypePage::kStatic, "static"},
-                                                      {CConnectionTypePage::kOther, "other"}};
+                                                      {CConnectionTypePage::kDynamic, "dynamic"}};
         for (const auto& [radio, name] : radios) {
             findControl<CSkinButton>(page, radio)->click();
             takePicture(frame, prefix + QStringLiteral("-page09-") + QString::fromLatin1(name));
@@ -370,7 +371,7 @@ TEST(DetectionPicture, PagesAndMessagesInBothLanguages)
         WizardSettings& settings = wizard.settings();
         settings.ssid = QStringLiteral("Tarvex-Wohnzimmer-und-Kueche-5G");
         settings.securityMode = QStringLiteral("2");
-        settings.securityKey = QStringLiteral("a long passphrase that is hard to guess");
+        settings.securityKey = QStringLiteral("a long passphrase that is hard to guess and longer than its label");
         frame.jumpTo(6);
         EXPECT_GT(findControl<QLabel>(frame.page(6), 1066)->text().count(QLatin1Char('\n')), 0);
         takePicture(frame, prefix + QStringLiteral("-page06-wpa"));

@@ -105,7 +105,7 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
         p.setPen(style_.text);
         for (std::size_t i = 0; i < text.captions.size(); ++i) {
             const QRect row = at->second.translated(0, static_cast<int>(i) * at->second.height());
-            p.drawText(row.adjusted(0, 0, 0, -row.height() + 30), Qt::AlignLeft | Qt::AlignVCenter, text.captions[i]);
+            p.drawText(row, Qt::AlignLeft | Qt::AlignTop, text.captions[i]);
         }
     }
 
