@@ -15,6 +15,8 @@
 namespace {
 
 constexpr double kDiscoverWindow = 5.0;
+constexpr double kResetPause = 0.5;               // the device client's pause before the discovery
+constexpr double kSwitchWaits = 5.0 + 1.0;        // libtavcor's waits for netsh when it switches the PC
 constexpr double kPageTimers = 0.5 + 0.5 + 0.05;  // detection, WAN detection, save page start
 constexpr double kCheckPauses = 1.0 + 1.0;        // after the name servers, before the finish page
 constexpr double kEchoPauses = (4 + 3) * 0.5;     // after each answered raw echo: name server, public host
@@ -56,11 +58,12 @@ int main(int argc, char** argv)
     }
     const double road = static_cast<double>(clock.elapsed()) / 1000;
     const double w = wizard.settings().routerBootSeconds + CSavePage::kExtraSeconds;
-    const double prescribed = kDiscoverWindow + kPageTimers + w + kCheckPauses + kEchoPauses;
+    const double prescribed = kResetPause + kDiscoverWindow + kPageTimers + kSwitchWaits + w + kCheckPauses + kEchoPauses;
     std::printf("road (dynamic address, restart time %d s): %.2f s, of which detection %.2f s\n",
                 wizard.settings().routerBootSeconds, road, detection);
-    std::printf("prescribed waits: %.2f s (discovery %.1f, page timers %.2f, W %.0f, check pauses %.1f, echo pauses %.1f)\n",
-                prescribed, kDiscoverWindow, kPageTimers, w, kCheckPauses, kEchoPauses);
+    std::printf("prescribed waits: %.2f s (reset %.1f, discovery %.1f, page timers %.2f, switch to automatic %.1f, W %.0f, "
+                "check pauses %.1f, echo pauses %.1f)\n",
+                prescribed, kResetPause, kDiscoverWindow, kPageTimers, kSwitchWaits, w, kCheckPauses, kEchoPauses);
     std::printf("ratio road / prescribed waits: %.3f (aim: at most 1.05)\n", road / prescribed);
     wizard.run.close();
     return 0;
