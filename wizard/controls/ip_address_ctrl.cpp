@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -84,10 +83,9 @@ void CIPAddressCtrl::onEdited(int index)
     auto* edit = fields_[static_cast<std::size_t>(index)];
     const QString text = edit->text();
     emit fieldChanged(index, text.isEmpty() ? -1 : text.toInt());
-    const int value = text.toInt();
-    if (!text.isEmpty() && (value < lower_[static_cast<std::size_t>(index)] || value > upper_[static_cast<std::size_t>(index)])) {
-        // The user sees what was typed first, then the nearest allowed value.
-        QTimer::singleShot(150, this, [this, index] { correct(index); });
+    if (correct(index)) {
+        // The user retypes the corrected field rather than moving on.
+        edit->selectAll();
         return;
     }
     if (text.size() == 3 && index < 3) {
@@ -96,13 +94,26 @@ void CIPAddressCtrl::onEdited(int index)
     }
 }
 
-void CIPAddressCtrl::correct(int index)
+bool CIPAddressCtrl::correct(int index)
 {
     auto* edit = fields_[static_cast<std::size_t>(index)];
     if (edit->text().isEmpty())
-        return;
+        return false;
     const auto i = static_cast<std::size_t>(index);
-    edit->setText(QString::number(std::clamp(edit->text().toInt(), lower_[i], upper_[i])));
+    const int value = edit->text().toInt();
+    const int corrected = std::clamp(value, lower_[i], upper_[i]);
+    if (corrected == value)
+        return false;
+    edit->setText(QString::number(corrected));
+    return true;
+}
+
+std::array<int, 4> CIPAddressCtrl::fieldValues() const
+{
+    std::array<int, 4> values{};
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        values[i] = fields_[i]->text().toInt();
+    return values;
 }
 
 bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
