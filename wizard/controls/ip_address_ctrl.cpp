@@ -3,15 +3,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionFrame>
 
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setContentsMargins(3, 2, 3, 2);
     layout->setSpacing(0);
-    setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setAttribute(Qt::WA_StyledBackground, false);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         auto* edit = new QLineEdit(this);
         edit->setFrame(false);
@@ -26,6 +27,7 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
         const int index = static_cast<int>(i);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { onEdited(index); });
     }
+    setFocusProxy(fields_[0]);
 }
 
 void CIPAddressCtrl::setFieldRange(int field, int lower, int upper)
@@ -116,8 +118,27 @@ std::array<int, 4> CIPAddressCtrl::fieldValues() const
     return values;
 }
 
+void CIPAddressCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    for (const auto* edit : fields_)
+        if (edit->hasFocus())
+            option.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+}
+
 bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         for (std::size_t i = 0; i + 1 < fields_.size(); ++i)

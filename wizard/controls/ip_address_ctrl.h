@@ -36,6 +36,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The frame of a line edit around the four fields, so that the entry shows on any background.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onEdited(int index);
