@@ -83,6 +83,9 @@ TEST(OtherTypePage, NextLeadsToTheChosenTypeWithItsWanType)
         wizard.next();
         EXPECT_EQ(wizard.frame->shownIndex(), c.page);
         EXPECT_EQ(wizard.settings().wanType, c.wanType);
+        // The WAN-type list is there to change the type, with this one chosen.
+        EXPECT_TRUE(wizard.frame->wanTypeList()->isVisible());
+        EXPECT_EQ(wizard.frame->wanTypeList()->currentIndex(), c.page - 13);
         EXPECT_TRUE(wizard.user.seen().isEmpty());
     }
     AccountWizard wizard;
@@ -117,7 +120,7 @@ TEST(PppoePage, ChecksInOrderAndStoresTheAccountOnlyWhenItPasses)
         wizard.next();
         EXPECT_EQ(wizard.frame->shownIndex(), 12);
         ASSERT_EQ(wizard.user.seen().size(), seen + 1);
-        EXPECT_EQ(wizard.user.seen().last(), wizard.text(c.message));
+        EXPECT_EQ(lastSeen(wizard.user), wizard.text(c.message));
         EXPECT_TRUE(wizard.settings().accountUserName.isEmpty());
         EXPECT_TRUE(wizard.settings().accountPassword.isEmpty());
     }
@@ -204,7 +207,7 @@ TEST(VpnPages, ServerAddressFirstThenTheAccount)
         typeAddress(wizard.server(), QStringLiteral("203.0.113.7"));
         wizard.typeAccount(QStringLiteral("alice"), QStringLiteral("pw1"), QStringLiteral("pw2"), CVpnAccountPage::kPassword);
         wizard.next();
-        EXPECT_EQ(wizard.user.seen().last(), wizard.text("IDS_STRING_PW_DISMATCH"));
+        EXPECT_EQ(lastSeen(wizard.user), wizard.text("IDS_STRING_PW_DISMATCH"));
         EXPECT_EQ(wizard.settings().primaryDns, QStringLiteral("203.0.113.7"));
         EXPECT_TRUE(wizard.settings().accountUserName.isEmpty());
         EXPECT_EQ(wizard.frame->shownIndex(), page);
@@ -267,11 +270,11 @@ TEST(VpnPages, ServerFieldCheckThroughTypedKeys)
 
     retype(server->field(0), QStringLiteral("127"));
     ASSERT_TRUE(fieldCheckDone(page));
-    EXPECT_EQ(wizard.user.seen().last(), wizard.text("IDS_IP_WARNING_MSG3"));
+    EXPECT_EQ(lastSeen(wizard.user), wizard.text("IDS_IP_WARNING_MSG3"));
 
     QTest::keyClicks(server->field(3), QStringLiteral("999"));
     ASSERT_TRUE(fieldCheckDone(page));
-    EXPECT_EQ(wizard.user.seen().last(), wizard.text("IDS_IP_WARNING_MSG2"));
+    EXPECT_EQ(lastSeen(wizard.user), wizard.text("IDS_IP_WARNING_MSG2"));
     EXPECT_EQ(wizard.user.seen().size(), 3);
 }
 
@@ -304,6 +307,10 @@ TEST(AccountPages, BackGoesToTheConnectionTypeAndHidesTheWanTypeList)
         emit wizard.frame->wanTypeList()->activated(selection);
         ASSERT_EQ(wizard.frame->shownIndex(), 13 + selection);
         ASSERT_TRUE(wizard.frame->wanTypeList()->isVisible());
+        wizard.back();
+        // Coming back shows the list with PPTP chosen, as page 9 leads to PPTP.
+        wizard.chooseOnPage9(CConnectionTypePage::kOther);
+        EXPECT_EQ(wizard.frame->wanTypeList()->currentIndex(), 0);
         wizard.back();
         EXPECT_EQ(wizard.frame->shownIndex(), 9);
         EXPECT_FALSE(wizard.frame->wanTypeList()->isVisible());

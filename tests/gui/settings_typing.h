@@ -6,6 +6,7 @@
 
 #include "app/control_id.h"
 #include "controls/ip_address_ctrl.h"
+#include "notice_user.h"
 #include "pages/address_field_check.h"
 #include "wizard_fixture.h"
 
@@ -35,3 +36,6 @@ inline bool fieldCheckDone(const QWidget* page)
     const auto* check = page->findChild<CAddressFieldCheck*>();
     return check != nullptr && waitUntil([check] { return !check->pending(); }, 2000);
 }
+
+// The text of the last notice the user answered; empty when there was none.
+inline QString lastSeen(const NoticeUser& user) { return user.seen().isEmpty() ? QString() : user.seen().last(); }

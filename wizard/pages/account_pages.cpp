@@ -86,6 +86,12 @@ void CVpnAccountPage::OnInitDialog()
     fieldCheck_->watch(server, address_rules::FieldKind::Address);
 }
 
+void CVpnAccountPage::onShown()
+{
+    showWanTypeListFor(*this);
+    prefill();
+}
+
 void CVpnAccountPage::prefill()
 {
     const WizardSettings& settings = app().wizardSettings;
@@ -137,6 +143,8 @@ void CBigPondPage::OnInitDialog()
     applyEntryFont(frame(), {edit(kUserName), edit(kPassword), edit(kPasswordAgain), edit(kLoginServer)});
     limitText({edit(kUserName), edit(kPassword), edit(kPasswordAgain)}, kTextLimit);
 }
+
+void CBigPondPage::onShown() { showWanTypeListFor(*this); }
 
 int CBigPondPage::OnLeaveNext()
 {

@@ -55,7 +55,7 @@ protected:
     {
     }
     void OnInitDialog() override;
-    void onShown() override { prefill(); }
+    void onShown() override;
     void onHidden() override { prefill(); }
 
 private:
@@ -101,6 +101,7 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void onShown() override;
 
 private:
     QLineEdit* edit(int id) const;

@@ -1,5 +1,6 @@
 #include "pages/settings_page_support.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
 
@@ -38,6 +39,17 @@ bool showLabelImage(const CWizardPage& page, QLabel* picture, const QString& key
     }
     picture->setPixmap(image);
     return true;
+}
+
+void showWanTypeListFor(const CWizardPage& page)
+{
+    CWizardDlg& frame = page.frame();
+    if (frame.takingPictures())
+        return;
+    QComboBox* list = frame.wanTypeList();
+    // Choosing in the list jumps on its activation only, so setting the entry here jumps nowhere.
+    list->setCurrentIndex(page.index() - 13);
+    list->show();
 }
 
 void tellUser(const CWizardPage& page, const QString& key)

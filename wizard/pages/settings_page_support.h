@@ -20,5 +20,9 @@ void applyEntryFont(const CWizardDlg& frame, std::initializer_list<QWidget*> con
 // that cannot be read leaves the control empty, without a word to the user.
 bool showLabelImage(const CWizardPage& page, QLabel* picture, const QString& key);
 
+// The PPTP, L2TP and BigPond pages show the frame's WAN-type list with their own type chosen in
+// it, however they were reached; pictures of the pages leave it as it is.
+void showWanTypeListFor(const CWizardPage& page);
+
 // Shows the message of key in the frame's notice box and waits for OK.
 void tellUser(const CWizardPage& page, const QString& key);
