@@ -265,22 +265,44 @@ TEST(IPAddressCtrl, CorrectsToTheNearestLimitAfterAnnouncingTheTypedValue)
     CIPAddressCtrl control;
     control.setFieldRange(0, 1, 223);
     control.show();
+    control.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
     std::vector<std::pair<int, int>> announced;
-    QObject::connect(&control, &CIPAddressCtrl::fieldChanged, [&](int field, int value) { announced.emplace_back(field, value); });
+    std::vector<std::array<int, 4>> readDuringAnnouncement;
+    QObject::connect(&control, &CIPAddressCtrl::fieldChanged, [&](int field, int value) {
+        announced.emplace_back(field, value);
+        readDuringAnnouncement.push_back(control.fieldValues());
+    });
 
+    // A receiver reading the control while it is told sees the typed value; right after, with no
+    // event in between, the field holds the nearest limit and stays focused for retyping.
+    control.field(0)->setFocus();
     QTest::keyClicks(control.field(0), QStringLiteral("250"));
     EXPECT_EQ(announced.back(), std::make_pair(0, 250));
-    EXPECT_EQ(control.field(0)->text(), QStringLiteral("250"));  // shown as typed first
-    ASSERT_TRUE(waitUntil([&] { return control.field(0)->text() == QStringLiteral("223"); }, 2000));
+    EXPECT_EQ(readDuringAnnouncement.back(), (std::array<int, 4>{250, 0, 0, 0}));
+    EXPECT_EQ(control.field(0)->text(), QStringLiteral("223"));
+    EXPECT_EQ(control.fieldValues(), (std::array<int, 4>{223, 0, 0, 0}));
+    EXPECT_TRUE(control.field(0)->hasFocus());
 
     control.field(0)->clear();
     QTest::keyClicks(control.field(0), QStringLiteral("0"));
-    ASSERT_TRUE(waitUntil([&] { return control.field(0)->text() == QStringLiteral("1"); }, 2000));
+    EXPECT_EQ(control.field(0)->text(), QStringLiteral("1"));
 
+    // Three digits within the range move on to the next field.
+    control.field(0)->clear();
+    QTest::keyClicks(control.field(0), QStringLiteral("192"));
+    EXPECT_TRUE(control.field(1)->hasFocus());
     QTest::keyClicks(control.field(1), QStringLiteral("300"));
-    ASSERT_TRUE(waitUntil([&] { return control.field(1)->text() == QStringLiteral("255"); }, 2000));
+    EXPECT_EQ(announced.back(), std::make_pair(1, 300));
+    EXPECT_EQ(control.field(1)->text(), QStringLiteral("255"));
     EXPECT_EQ(control.filledFieldCount(), 2);
-    EXPECT_EQ(control.address(), QStringLiteral("1.255.0.0"));
+    EXPECT_EQ(control.address(), QStringLiteral("192.255.0.0"));
+
+    // Taking a digit off is announced and corrects nothing.
+    QTest::keyClick(control.field(1), Qt::Key_End);
+    QTest::keyClick(control.field(1), Qt::Key_Backspace);
+    EXPECT_EQ(announced.back(), std::make_pair(1, 25));
+    EXPECT_EQ(control.field(1)->text(), QStringLiteral("25"));
 
     control.setAddress(QStringLiteral("192.168.1.1"));
     EXPECT_EQ(control.filledFieldCount(), 4);

@@ -128,8 +128,9 @@ TEST(Frame, TransitionsOfThePagesStillToCome)
         {6, "12", 17, 16}, {8, "", 9, 7}, {10, "", 13, 9}, {11, "1,12", 16, 9}, {12, "1", 17, 9},
         {14, "", 17, 9}, {16, "", 6, 9}, {17, "", 18, 16}, {18, "12", 19, 6}, {18, "1", 19, 9},
     };
-    // Pages that start working when shown keep only their transitions here.
-    for (int working : {8, 17, 18})
+    // Pages that start working when shown, read the router or check their entries keep only
+    // their transitions here.
+    for (int working : {8, 10, 11, 12, 13, 14, 15, 16, 17, 18})
         frame.setPage(working, new CPendingPage(frame, working));
     for (const auto& c : cases) {
         run.app->wizardSettings.deviceGroups = QString::fromLatin1(c.groups);

@@ -3,16 +3,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QTimer>
+#include <QStyleOptionFrame>
 
 CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setContentsMargins(3, 2, 3, 2);
     layout->setSpacing(0);
-    setAutoFillBackground(true);
-    setPalette(QPalette(Qt::white));
+    setAttribute(Qt::WA_StyledBackground, false);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         auto* edit = new QLineEdit(this);
         edit->setFrame(false);
@@ -27,6 +27,7 @@ CIPAddressCtrl::CIPAddressCtrl(QWidget* parent) : QWidget(parent)
         const int index = static_cast<int>(i);
         connect(edit, &QLineEdit::textEdited, this, [this, index] { onEdited(index); });
     }
+    setFocusProxy(fields_[0]);
 }
 
 void CIPAddressCtrl::setFieldRange(int field, int lower, int upper)
@@ -84,10 +85,9 @@ void CIPAddressCtrl::onEdited(int index)
     auto* edit = fields_[static_cast<std::size_t>(index)];
     const QString text = edit->text();
     emit fieldChanged(index, text.isEmpty() ? -1 : text.toInt());
-    const int value = text.toInt();
-    if (!text.isEmpty() && (value < lower_[static_cast<std::size_t>(index)] || value > upper_[static_cast<std::size_t>(index)])) {
-        // The user sees what was typed first, then the nearest allowed value.
-        QTimer::singleShot(150, this, [this, index] { correct(index); });
+    if (correct(index)) {
+        // The user retypes the corrected field rather than moving on.
+        edit->selectAll();
         return;
     }
     if (text.size() == 3 && index < 3) {
@@ -96,17 +96,49 @@ void CIPAddressCtrl::onEdited(int index)
     }
 }
 
-void CIPAddressCtrl::correct(int index)
+bool CIPAddressCtrl::correct(int index)
 {
     auto* edit = fields_[static_cast<std::size_t>(index)];
     if (edit->text().isEmpty())
-        return;
+        return false;
     const auto i = static_cast<std::size_t>(index);
-    edit->setText(QString::number(std::clamp(edit->text().toInt(), lower_[i], upper_[i])));
+    const int value = edit->text().toInt();
+    const int corrected = std::clamp(value, lower_[i], upper_[i]);
+    if (corrected == value)
+        return false;
+    edit->setText(QString::number(corrected));
+    return true;
+}
+
+std::array<int, 4> CIPAddressCtrl::fieldValues() const
+{
+    std::array<int, 4> values{};
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        values[i] = fields_[i]->text().toInt();
+    return values;
+}
+
+void CIPAddressCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.rect = rect();
+    option.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    for (const auto* edit : fields_)
+        if (edit->hasFocus())
+            option.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
 }
 
 bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         for (std::size_t i = 0; i + 1 < fields_.size(); ++i)

@@ -7,7 +7,9 @@
 #include <array>
 
 // A dotted IPv4 address entry of four fields. Every change of a field is announced with the
-// typed value; a value outside the field's range is then corrected to the nearest limit.
+// typed value; a value outside the field's range is corrected to the nearest limit as soon as
+// the announcement has been handled, so that a receiver reading the control during the
+// announcement sees what was typed and one reading it afterwards sees the correction.
 class CIPAddressCtrl : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
 
     // "%d.%d.%d.%d" with empty fields as 0.
     QString address() const;
+    // The four field values, a blank field as 0.
+    std::array<int, 4> fieldValues() const;
     void setAddress(const QString& address);
     void setAddress(int a, int b, int c, int d);
 
@@ -32,10 +36,12 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The frame of a line edit around the four fields, so that the entry shows on any background.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onEdited(int index);
-    void correct(int index);
+    bool correct(int index);
 
     std::array<QLineEdit*, 4> fields_{};
     std::array<int, 4> lower_{0, 0, 0, 0};
