@@ -257,9 +257,11 @@ TEST(WirelessPage, PreselectsWhatTheRouterHolds)
         {"channel 11, WEP",
          {{"12.3.1.9", "0"}, {"12.3.1.7", "11"}, {"12.3.2.1", "0"}, {"12.3.2.2.1", "1"}, {"12.3.2.2.5", "home1"}},
          11, 1, QStringLiteral("home1"), nullptr},
-        {"WPA with 64 characters, one not hexadecimal",
-         {{"12.3.2.1", "4"}, {"12.3.2.2.1", "0"}, {"12.3.2.4.2", oneNotHex.toStdString()}}, 0, 2, oneNotHex,
-         "IDS_STRING_PASSPHRASE_LENGTH"},
+        // Channel 13 is not offered on a US PC: the router is left to choose.
+        {"channel 13, WPA with 64 characters, one not hexadecimal",
+         {{"12.3.1.9", "0"}, {"12.3.1.7", "13"}, {"12.3.2.1", "4"}, {"12.3.2.2.1", "0"},
+          {"12.3.2.4.2", oneNotHex.toStdString()}},
+         0, 2, oneNotHex, "IDS_STRING_PASSPHRASE_LENGTH"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ void CWirelessPage::OnInitDialog()
     connect(name, &QLineEdit::textEdited, this, [name] { keepTypingLimit(name, kNameLimit); });
     connect(key, &QLineEdit::textEdited, this, [this, key] { keepTypingLimit(key, keyLimit_); });
 
-    // The channels the PC's country allows, as Windows reports its default language.
+    // The channels the PC's country allows, by the system's default language.
     const QString country = languageCodeFor(platform::current().operatingSystem().systemLanguage());
     channels->clear();
     channels->addItem(app().text(QStringLiteral("IDS_STRING_AUTOCHANNEL")));
