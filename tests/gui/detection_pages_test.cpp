@@ -18,6 +18,7 @@
 #include "lab_wizard.h"
 #include "pages/connection_type_page.h"
 #include "pages/detection_page.h"
+#include "pages/pending_page.h"
 
 using nlohmann::json;
 
@@ -256,6 +257,9 @@ TEST(ConnectionTypePage, EachChoiceLeadsToItsPageAndWanType)
         SCOPED_TRACE(c.radio);
         WizardRun run;
         CWizardDlg& frame = run.open();
+        // The pages it leads to would read from or write to a router: here only where it leads counts.
+        for (int target : {11, 12, 13, 16, 17})
+            frame.setPage(target, new CPendingPage(frame, target));
         run.app->wizardSettings.deviceGroups = c.wireless ? QStringLiteral("101112") : QStringLiteral("1011");
         frame.jumpTo(9);
         findControl<CSkinButton>(frame.page(9), c.radio)->click();
