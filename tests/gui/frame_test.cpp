@@ -250,6 +250,50 @@ TEST(Frame, StartPageLinks)
     EXPECT_EQ(frame.shownIndex(), 0);
 }
 
+// Only a relative file path is taken from the program folder: addresses reach the shell as written.
+TEST(Frame, StartPageLinksThatAreNoFilesGoToTheShellUnchanged)
+{
+    WizardRun run;
+    {
+        std::ofstream mls(run.program.directory() / "Resource" / "ostsetup.MLS");
+        mls << "[US]\nMLink=www.tarvex.example/manual\nQLink=mailto:help@tarvex.example\nWLink=Support\\index.htm\n";
+    }
+    CWizardDlg& frame = run.open();
+    auto* start = static_cast<CStartPage*>(frame.page(0));
+    for (int id : {CStartPage::kManual, CStartPage::kQuickGuide, CStartPage::kSupport})
+        findControl<CSkinButton>(start, id)->click();
+    const QString program = QString::fromStdString(run.program.directory().string());
+    EXPECT_EQ(run.pc.commands("open"),
+              (std::vector<std::string>{"www.tarvex.example/manual", "mailto:help@tarvex.example",
+                                        (program + "/Support/index.htm").toStdString()}));
+
+    const struct {
+        const char* target;
+        const char* shown;  // nullptr: beside the program, with forward slashes
+    } cases[] = {
+        {"Manual\\TRX-510_Manual_en.pdf", nullptr},
+        {"TRX-510_QIG_en.pdf", nullptr},
+        {"Docs.v2/guide.pdf", nullptr},
+        {"http://www.tarvex.example/support", "http://www.tarvex.example/support"},
+        {"HTTPS://www.tarvex.example", "HTTPS://www.tarvex.example"},
+        {"mailto:help@tarvex.example", "mailto:help@tarvex.example"},
+        {"www.tarvex.example/x", "www.tarvex.example/x"},
+        {"WWW.tarvex.example", "WWW.tarvex.example"},
+        {"ftp.tarvex.example/pub", "ftp.tarvex.example/pub"},
+        {"support.tarvex.example/trx-510", "support.tarvex.example/trx-510"},
+        {"help@tarvex.example", "help@tarvex.example"},
+        {"/usr/share/doc/trx510.pdf", "/usr/share/doc/trx510.pdf"},
+        {"C:\\Manual\\x.pdf", "C:\\Manual\\x.pdf"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString target = QString::fromLatin1(c.target);
+        const QString expected = c.shown != nullptr ? QString::fromLatin1(c.shown)
+                                                    : QStringLiteral("/opt/trx/") + QString(target).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        EXPECT_EQ(CStartPage::shellTarget(target, QStringLiteral("/opt/trx")), expected) << c.target;
+    }
+}
+
 TEST(Frame, LinkLookupFallsBackPerKeyAndWithoutTheFile)
 {
     WizardRun run(xpWith({{"language", 1036}}));

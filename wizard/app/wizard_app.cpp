@@ -70,6 +70,7 @@ bool CWizardApp::InitInstance(const QStringList& arguments)
 
 CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 {
+    refused_ = false;
     commandLine.parse(arguments);
     // Pages run from 1 to 20; a larger number would name no page, so it opens the start page.
     startPage = commandLine.page() <= 20 ? commandLine.page() : 0;
@@ -80,6 +81,7 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
         return StartUp::SecondInstance;
     }
     if (!osVersion.isNT()) {
+        refused_ = true;
         showMessage(QStringLiteral("The program didn't support this Operation System!"));
         return StartUp::Refused;
     }

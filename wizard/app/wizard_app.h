@@ -44,6 +44,8 @@ public:
 
     // The steps before and after the frame, apart for tests that drive the frame themselves.
     StartUp startUp(const QStringList& arguments);
+    // Whether the last start-up turned the program down (a message said why).
+    bool refused() const { return refused_; }
     std::unique_ptr<CWizardDlg> createFrame();
     void shutDown();
 
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<CDeviceClient> deviceClient_;
     std::unique_ptr<ResourceModule> languageModule_;
     bool usesLanguageModule_ = false;
+    bool refused_ = false;
     std::optional<SingleInstanceLock> instanceLock_;
     std::optional<std::string> runningFirewall_;
 };
