@@ -7,6 +7,7 @@
 #include "app/page_pictures.h"
 #include "app/wizard_page.h"
 #include "controls/skin_button.h"
+#include "logic/navigation_table.h"
 #include "pages/pending_page.h"
 #include "pages/start_page.h"
 #include "wizard_fixture.h"
@@ -248,6 +249,28 @@ TEST(Frame, StartPageLinks)
                                         (program + "/Acrobat/AdbeRdr60_enu_full.exe").toStdString(),
                                         "https://www.tarvex.example/support/trx-510"}));
     EXPECT_EQ(frame.shownIndex(), 0);
+}
+
+// The wizard decodes a page's background when the page is first shown, not all of them before
+// the first one shows; every page still names its picture from the start.
+TEST(Frame, BackgroundsAreDecodedWhenTheirPageFirstShows)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    frame.grab();
+    for (int index = 0; index < navigation::kPageCount; ++index) {
+        const QString key = QString::fromLatin1(navigation::backgroundKey(index));
+        const CSkinImage& background = frame.page(index)->background();
+        if (!key.isEmpty()) {
+            EXPECT_EQ(background.source(), run.app->imagePath(QStringLiteral("OSTBACKGROUND"), key)) << index;
+        }
+        EXPECT_EQ(background.isDecoded(), index == 0) << index;
+    }
+    frame.button(CWizardDlg::kQuickInstall)->click();
+    ASSERT_EQ(frame.shownIndex(), 1);
+    frame.grab();
+    EXPECT_TRUE(frame.page(1)->background().isDecoded());
+    EXPECT_FALSE(frame.page(2)->background().isDecoded());
 }
 
 // Only a relative file path is taken from the program folder: addresses reach the shell as written.

@@ -39,6 +39,7 @@ CWizardApp::CWizardApp(std::filesystem::path programDirectory, std::filesystem::
 
 CWizardApp::~CWizardApp()
 {
+    finishFirewallStart();
     if (theApp == this)
         theApp = nullptr;
 }
@@ -93,10 +94,17 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
     stringSection = QStringLiteral("OSTSTRING");
 
     runningFirewall_.reset();
-    if (const auto service = firewall_steps::serviceName(osVersion); service && firewall_steps::serviceRunning(*service)) {
-        runningFirewall_ = *service;
-        firewall_steps::runHidden(firewall_steps::startCommands(
-            programFile_.string(), (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()));
+    // Querying the service and starting the commands means processes and machine reads: they run
+    // beside the building of the frame instead of before it.
+    if (const auto service = firewall_steps::serviceName(osVersion)) {
+        firewallStart_ = std::thread([this, service = *service,
+                                      program = programFile_.string(),
+                                      library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
+            if (!firewall_steps::serviceRunning(service))
+                return;
+            runningFirewall_ = service;
+            firewall_steps::runHidden(firewall_steps::startCommands(program, library));
+        });
     }
 
     if (languageModule_)
@@ -120,11 +128,20 @@ std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
 {
     auto frame = std::make_unique<CWizardDlg>(*this);
     frame->initialise();
+    // The exceptions are asked for before the wizard can talk to the router.
+    finishFirewallStart();
     return frame;
+}
+
+void CWizardApp::finishFirewallStart()
+{
+    if (firewallStart_.joinable())
+        firewallStart_.join();
 }
 
 void CWizardApp::shutDown()
 {
+    finishFirewallStart();
     selectModule(false);
     languageModule_.reset();
     if (runningFirewall_) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/resource_module.h"
 #include "app/single_instance_lock.h"
@@ -94,6 +95,7 @@ public:
 
 private:
     void computeDirectories(const QString& code);
+    void finishFirewallStart();
     void selectModule(bool languageModule);
 
     std::filesystem::path programDirectory_;
@@ -103,5 +105,7 @@ private:
     bool usesLanguageModule_ = false;
     bool refused_ = false;
     std::optional<SingleInstanceLock> instanceLock_;
+    // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;
+    std::thread firewallStart_;
 };
