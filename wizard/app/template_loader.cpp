@@ -57,10 +57,14 @@ QWidget* load(const QString& root, int id, QWidget* parent)
             return nullptr;
     }
     // One loader for the process, without designer plugins: it only ever makes our own controls and
-    // Qt's, and looking for plugins would load every one installed (Qt Quick's among them).
+    // Qt's, and a loader loads every designer plugin installed (Qt Quick's among them) as it is
+    // made, from the library paths of that moment.
     static QPointer<SkinLoader> loader;
     if (loader == nullptr) {
+        const QStringList libraryPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
         loader = new SkinLoader(QCoreApplication::instance());
+        QCoreApplication::setLibraryPaths(libraryPaths);
         loader->clearPluginPaths();
     }
     QWidget* form = loader->load(&file, parent);

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QDateTime>
 #include <QPainter>
+
+#include <deque>
+#include <mutex>
 
 #include "controls/skin_resources.h"
 
@@ -49,9 +53,42 @@ QImage decodeBytes(const QByteArray& bytes, const QByteArray& format, QSize requ
 
 QImage CSkinImage::decode(const QString& path, QSize requested)
 {
+    // A button takes one picture for several faces, and the frame and its pages share faces: the
+    // last pictures decoded are kept, known by their file's identity and time, so a changed file
+    // is read again.
+    struct Entry {
+        QString key;
+        QImage image;
+    };
+    static std::mutex mutex;
+    static std::deque<Entry> recent;
+    constexpr std::size_t kKept = 24;
+
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    const QString key = QStringLiteral("%1|%2|%3|%4x%5")
+                            .arg(info.absoluteFilePath())
+                            .arg(info.lastModified().toMSecsSinceEpoch())
+                            .arg(info.size())
+                            .arg(requested.width())
+                            .arg(requested.height());
+    {
+        const std::lock_guard lock(mutex);
+        for (const auto& entry : recent)
+            if (entry.key == key)
+                return entry.image;
+    }
     const QByteArray bytes = readAll(path);
     const QByteArray format = formatOf(bytes, path);
-    return format.isEmpty() ? QImage() : decodeBytes(bytes, format, requested);
+    const QImage image = format.isEmpty() ? QImage() : decodeBytes(bytes, format, requested);
+    if (!image.isNull()) {
+        const std::lock_guard lock(mutex);
+        recent.push_front({key, image});
+        if (recent.size() > kKept)
+            recent.pop_back();
+    }
+    return image;
 }
 
 void CSkinImage::clear()
