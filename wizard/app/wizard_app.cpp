@@ -94,18 +94,7 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
     stringSection = QStringLiteral("OSTSTRING");
 
     runningFirewall_.reset();
-    // Querying the service and starting the commands means processes and machine reads: they run
-    // beside the building of the frame instead of before it.
-    if (const auto service = firewall_steps::serviceName(osVersion)) {
-        firewallStart_ = std::thread([this, service = *service,
-                                      program = programFile_.string(),
-                                      library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
-            if (!firewall_steps::serviceRunning(service))
-                return;
-            runningFirewall_ = service;
-            firewall_steps::runHidden(firewall_steps::startCommands(program, library));
-        });
-    }
+    firewallAsked_ = false;
 
     if (languageModule_)
         selectModule(true);
@@ -126,9 +115,23 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 
 std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
 {
+    // Querying the firewall service and starting its commands means processes and machine reads:
+    // they run beside the building of the frame, and are done before the wizard can talk to the
+    // router.
+    if (!firewallAsked_) {
+        firewallAsked_ = true;
+        if (const auto service = firewall_steps::serviceName(osVersion)) {
+            firewallStart_ = std::thread([this, service = *service, program = programFile_.string(),
+                                          library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
+                if (!firewall_steps::serviceRunning(service))
+                    return;
+                runningFirewall_ = service;
+                firewall_steps::runHidden(firewall_steps::startCommands(program, library));
+            });
+        }
+    }
     auto frame = std::make_unique<CWizardDlg>(*this);
     frame->initialise();
-    // The exceptions are asked for before the wizard can talk to the router.
     finishFirewallStart();
     return frame;
 }

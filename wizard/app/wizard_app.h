@@ -43,7 +43,8 @@ public:
     // Runs the whole program: start-up, the frame, shut-down. Always false, so that the process ends.
     bool InitInstance(const QStringList& arguments);
 
-    // The steps before and after the frame, apart for tests that drive the frame themselves.
+    // The steps before and after the frame, apart for tests that drive the frame themselves. The
+    // firewall exceptions are added while the frame is created.
     StartUp startUp(const QStringList& arguments);
     // Whether the last start-up turned the program down (a message said why).
     bool refused() const { return refused_; }
@@ -108,4 +109,5 @@ private:
     // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;
     std::thread firewallStart_;
+    bool firewallAsked_ = false;
 };
