@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ int main(int argc, char** argv)
         }
         remaining.push_back(argv[k]);
     }
+    // The variable is held to the option's rules: a machine that cannot be read is no PC to set up.
+    if (const char* variable = std::getenv("OSTSETUP_MACHINE"); machine.empty() && variable != nullptr && *variable != '\0') {
+        machine = variable;
+        if (const auto problem = platform::machineProblem(machine))
+            return usageError("OSTSETUP_MACHINE=" + machine + " is no simulated PC: " + *problem);
+    }
     // Chosen before anything asks for the platform, so that every library sees this machine.
     if (!machine.empty())
         platform::replaceCurrent(platform::openMachine(machine));
@@ -67,6 +74,9 @@ int main(int argc, char** argv)
     QApplication application(remainingCount, remaining.data());
     CWizardApp app;
     app.pageFactory = createWizardPage;
+    // Pictures are taken with nobody to close a message box: a refusal is told on stderr.
+    if (!qEnvironmentVariableIsEmpty("OSTSETUP_SCREENSHOTS"))
+        app.messageBox = [](const QString& message) { std::fprintf(stderr, "ostsetup: %s\n", qPrintable(message)); };
     app.InitInstance(QApplication::arguments().mid(1));
-    return 0;
+    return app.refused() ? 1 : 0;
 }

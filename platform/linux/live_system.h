@@ -4,6 +4,7 @@
 
 #include "live_facilities.h"
 #include "live_hardware.h"
+#include "live_shell.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -26,6 +27,7 @@ public:
     Network& network() override { return network_; }
     Registry& registry() override { return registry_; }
     Devices& devices() override { return devices_; }
+    Shell& shell() override { return shell_; }
 
 private:
     LiveOperatingSystem operatingSystem_{*this};
@@ -33,6 +35,7 @@ private:
     LiveHardwareSource hardware_;
     LiveRegistry registry_{hardware_};
     LiveDevices devices_{hardware_};
+    LiveShell shell_{*this};
 };
 
 }  // namespace platform

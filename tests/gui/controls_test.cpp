@@ -1,5 +1,6 @@
 #include <QEnterEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -76,6 +77,47 @@ TEST(SkinImage, TilesFromTheTopLeftCorner)
     QImage canvas(4, 4, QImage::Format_RGB32);
     QPainter painter(&canvas);
     EXPECT_EQ(missing.paint(painter, canvas.rect()), 0);
+}
+
+// A picture costs its file's bytes until it is first painted; its size, its file and whether it
+// can be read are known at once. The content decides when the suffix lies.
+TEST(SkinImage, DecodedWhenFirstPaintedWhateverItsSuffix)
+{
+    Pictures pictures;
+    const QString mislabelled = pictures.write(QStringLiteral("tile.png"), Pictures::filled({6, 4}, QColor(10, 20, 250)));
+    const QString named = QFileInfo(mislabelled).absolutePath() + QStringLiteral("/tile.bmp");
+    ASSERT_TRUE(QFile::rename(mislabelled, named));
+    CSkinImage image;
+    ASSERT_EQ(image.loadFile(named), 1);
+    EXPECT_FALSE(image.isDecoded());
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(QSize(image.width(), image.height()), QSize(6, 4));
+    EXPECT_EQ(image.source(), named);
+    QImage canvas(12, 8, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        EXPECT_EQ(image.paint(painter, canvas.rect()), 1);
+    }
+    EXPECT_TRUE(image.isDecoded());
+    EXPECT_EQ(QColor(canvas.pixel(11, 7)), QColor(10, 20, 250));
+
+    // A header that reads well over pixels that do not: nothing is painted, nothing breaks.
+    QFile file(named);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(40);
+    file.close();
+    const QString truncated = QFileInfo(named).absolutePath() + QStringLiteral("/truncated.png");
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(head);
+    cut.close();
+    CSkinImage broken;
+    if (broken.loadFile(truncated) == 1) {
+        QPainter painter(&canvas);
+        EXPECT_EQ(broken.paint(painter, canvas.rect()), 0);
+    }
+    EXPECT_TRUE(broken.isNull());
 }
 
 TEST(SkinDialog, MissingBackgroundKeepsTheStandardLook)

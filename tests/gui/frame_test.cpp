@@ -7,6 +7,7 @@
 #include "app/page_pictures.h"
 #include "app/wizard_page.h"
 #include "controls/skin_button.h"
+#include "logic/navigation_table.h"
 #include "pages/pending_page.h"
 #include "pages/start_page.h"
 #include "wizard_fixture.h"
@@ -249,6 +250,72 @@ TEST(Frame, StartPageLinks)
                                         (program + "/Acrobat/AdbeRdr60_enu_full.exe").toStdString(),
                                         "https://www.tarvex.example/support/trx-510"}));
     EXPECT_EQ(frame.shownIndex(), 0);
+}
+
+// The wizard decodes a page's background when the page is first shown, not all of them before
+// the first one shows; every page still names its picture from the start.
+TEST(Frame, BackgroundsAreDecodedWhenTheirPageFirstShows)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    frame.grab();
+    for (int index = 0; index < navigation::kPageCount; ++index) {
+        const QString key = QString::fromLatin1(navigation::backgroundKey(index));
+        const CSkinImage& background = frame.page(index)->background();
+        if (!key.isEmpty()) {
+            EXPECT_EQ(background.source(), run.app->imagePath(QStringLiteral("OSTBACKGROUND"), key)) << index;
+        }
+        EXPECT_EQ(background.isDecoded(), index == 0) << index;
+    }
+    frame.button(CWizardDlg::kQuickInstall)->click();
+    ASSERT_EQ(frame.shownIndex(), 1);
+    frame.grab();
+    EXPECT_TRUE(frame.page(1)->background().isDecoded());
+    EXPECT_FALSE(frame.page(2)->background().isDecoded());
+}
+
+// Only a relative file path is taken from the program folder: addresses reach the shell as written.
+TEST(Frame, StartPageLinksThatAreNoFilesGoToTheShellUnchanged)
+{
+    WizardRun run;
+    {
+        std::ofstream mls(run.program.directory() / "Resource" / "ostsetup.MLS");
+        mls << "[US]\nMLink=www.tarvex.example/manual\nQLink=mailto:help@tarvex.example\nWLink=Support\\index.htm\n";
+    }
+    CWizardDlg& frame = run.open();
+    auto* start = static_cast<CStartPage*>(frame.page(0));
+    for (int id : {CStartPage::kManual, CStartPage::kQuickGuide, CStartPage::kSupport})
+        findControl<CSkinButton>(start, id)->click();
+    const QString program = QString::fromStdString(run.program.directory().string());
+    EXPECT_EQ(run.pc.commands("open"),
+              (std::vector<std::string>{"www.tarvex.example/manual", "mailto:help@tarvex.example",
+                                        (program + "/Support/index.htm").toStdString()}));
+
+    const struct {
+        const char* target;
+        const char* shown;  // nullptr: beside the program, with forward slashes
+    } cases[] = {
+        {"Manual\\TRX-510_Manual_en.pdf", nullptr},
+        {"TRX-510_QIG_en.pdf", nullptr},
+        {"Docs.v2/guide.pdf", nullptr},
+        {"http://www.tarvex.example/support", "http://www.tarvex.example/support"},
+        {"HTTPS://www.tarvex.example", "HTTPS://www.tarvex.example"},
+        {"mailto:help@tarvex.example", "mailto:help@tarvex.example"},
+        {"www.tarvex.example/x", "www.tarvex.example/x"},
+        {"WWW.tarvex.example", "WWW.tarvex.example"},
+        {"ftp.tarvex.example/pub", "ftp.tarvex.example/pub"},
+        {"support.tarvex.example/trx-510", "support.tarvex.example/trx-510"},
+        {"help@tarvex.example", "help@tarvex.example"},
+        {"/usr/share/doc/trx510.pdf", "/usr/share/doc/trx510.pdf"},
+        {"C:\\Manual\\x.pdf", "C:\\Manual\\x.pdf"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString target = QString::fromLatin1(c.target);
+        const QString expected = c.shown != nullptr ? QString::fromLatin1(c.shown)
+                                                    : QStringLiteral("/opt/trx/") + QString(target).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        EXPECT_EQ(CStartPage::shellTarget(target, QStringLiteral("/opt/trx")), expected) << c.target;
+    }
 }
 
 TEST(Frame, LinkLookupFallsBackPerKeyAndWithoutTheFile)

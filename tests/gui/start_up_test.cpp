@@ -1,10 +1,14 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "app/control_id.h"
@@ -18,7 +22,8 @@ namespace {
 // did not end in time. Started with posix_spawn, which thread sanitizers follow, unlike the
 // clone-based start of a QProcess.
 int runToEnd(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& moreEnvironment, std::chrono::seconds limit)
+             const std::vector<std::string>& moreEnvironment, std::chrono::seconds limit,
+             const std::string& errorFile = {})
 {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -34,8 +39,14 @@ int runToEnd(const std::string& program, const std::vector<std::string>& argumen
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!errorFile.empty())
+        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0)
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argp.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
@@ -127,6 +138,65 @@ TEST(StartUp, SecondInstanceEndsSilently)
     run.close();  // the lock goes with the first copy
     SingleInstanceLock lock(QString::fromLatin1(CWizardApp::kTitle));
     EXPECT_TRUE(lock.acquire());
+}
+
+// A simulated PC that cannot be read is named with its file, through the option or the variable,
+// in a window or while taking pictures: the program ends with an error instead of setting up a
+// PC it does not know, and never waits for a click nobody can give.
+TEST(StartUp, MachineThatCannotBeReadIsNamedAndTheProgramEnds)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const std::filesystem::path root = scratch.path().toStdString();
+    const auto missing = root / "no-such-pc";
+    const auto damaged = root / "damaged";
+    const auto wrongShape = root / "wrong-shape";
+    for (const auto& [folder, text] : {std::pair{damaged, "{\"os\": {\"platformId\": 2,"}, std::pair{wrongShape, "[1, 2]"}}) {
+        std::filesystem::create_directory(folder);
+        std::ofstream(folder / "machine.json") << text;
+    }
+    const std::string pictures = (root / "pictures").string();
+    const std::string errors = (root / "stderr.txt").string();
+    for (const auto& folder : {missing, damaged, wrongShape}) {
+        const std::string file = (folder / "machine.json").string();
+        for (const bool option : {true, false}) {
+            for (const bool picturesMode : {false, true}) {
+                std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen"};
+                std::vector<std::string> arguments;
+                if (option)
+                    arguments = {"--machine", folder.string()};
+                else
+                    environment.push_back("OSTSETUP_MACHINE=" + folder.string());
+                if (picturesMode)
+                    environment.push_back("OSTSETUP_SCREENSHOTS=" + pictures);
+                const std::string where = file + (option ? " by option" : " by variable") + (picturesMode ? ", pictures" : "");
+                const int code = runToEnd(OSTSETUP_PROGRAM, arguments, environment, std::chrono::seconds(15), errors);
+                EXPECT_NE(code, -1) << where << ": did not end";
+                EXPECT_NE(code, 0) << where;
+                std::stringstream told;
+                told << std::ifstream(errors).rdbuf();
+                EXPECT_NE(told.str().find(file), std::string::npos) << where << ": " << told.str();
+                EXPECT_EQ(told.str().find("Operation System"), std::string::npos) << where;
+            }
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_FALSE(std::filesystem::exists(pictures));
+}
+
+// Taking pictures on a PC the program refuses: the reason goes to stderr and the program ends.
+TEST(StartUp, RefusalWhileTakingPicturesIsToldAndEnds)
+{
+    SimulatedPc pc(profile("98"));
+    QTemporaryDir scratch;
+    const std::string errors = (scratch.path() + QStringLiteral("/stderr.txt")).toStdString();
+    EXPECT_EQ(runToEnd(OSTSETUP_PROGRAM, {},
+                       {"QT_QPA_PLATFORM=offscreen", "OSTSETUP_SCREENSHOTS=" + scratch.path().toStdString() + "/pictures"},
+                       std::chrono::seconds(15), errors),
+              1);
+    std::stringstream told;
+    told << std::ifstream(errors).rdbuf();
+    EXPECT_NE(told.str().find("The program didn't support this Operation System!"), std::string::npos) << told.str();
 }
 
 TEST(StartUp, SystemLanguagePicksTheFolder)

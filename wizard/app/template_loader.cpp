@@ -1,6 +1,8 @@
 #include "app/template_loader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QUiLoader>
 #include <QWidget>
 
@@ -17,6 +19,8 @@ namespace {
 // Knows the skinned controls by their class names in the forms.
 class SkinLoader : public QUiLoader {
 public:
+    using QUiLoader::QUiLoader;
+
     QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override
     {
         QWidget* widget = nullptr;
@@ -52,8 +56,18 @@ QWidget* load(const QString& root, int id, QWidget* parent)
         if (!file.open(QIODevice::ReadOnly))
             return nullptr;
     }
-    SkinLoader loader;
-    QWidget* form = loader.load(&file, parent);
+    // One loader for the process, without designer plugins: it only ever makes our own controls and
+    // Qt's, and a loader loads every designer plugin installed (Qt Quick's among them) as it is
+    // made, from the library paths of that moment.
+    static QPointer<SkinLoader> loader;
+    if (loader == nullptr) {
+        const QStringList libraryPaths = QCoreApplication::libraryPaths();
+        QCoreApplication::setLibraryPaths({});
+        loader = new SkinLoader(QCoreApplication::instance());
+        QCoreApplication::setLibraryPaths(libraryPaths);
+        loader->clearPluginPaths();
+    }
+    QWidget* form = loader->load(&file, parent);
     if (form != nullptr && parent != nullptr) {
         form->setGeometry(parent->rect());
         form->setAutoFillBackground(false);

@@ -39,6 +39,7 @@ CWizardApp::CWizardApp(std::filesystem::path programDirectory, std::filesystem::
 
 CWizardApp::~CWizardApp()
 {
+    finishFirewallStart();
     if (theApp == this)
         theApp = nullptr;
 }
@@ -70,6 +71,7 @@ bool CWizardApp::InitInstance(const QStringList& arguments)
 
 CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 {
+    refused_ = false;
     commandLine.parse(arguments);
     // Pages run from 1 to 20; a larger number would name no page, so it opens the start page.
     startPage = commandLine.page() <= 20 ? commandLine.page() : 0;
@@ -80,6 +82,7 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
         return StartUp::SecondInstance;
     }
     if (!osVersion.isNT()) {
+        refused_ = true;
         showMessage(QStringLiteral("The program didn't support this Operation System!"));
         return StartUp::Refused;
     }
@@ -91,11 +94,7 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
     stringSection = QStringLiteral("OSTSTRING");
 
     runningFirewall_.reset();
-    if (const auto service = firewall_steps::serviceName(osVersion); service && firewall_steps::serviceRunning(*service)) {
-        runningFirewall_ = *service;
-        firewall_steps::runHidden(firewall_steps::startCommands(
-            programFile_.string(), (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()));
-    }
+    firewallAsked_ = false;
 
     if (languageModule_)
         selectModule(true);
@@ -116,13 +115,36 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 
 std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
 {
+    // Querying the firewall service and starting its commands means processes and machine reads:
+    // they run beside the building of the frame, and are done before the wizard can talk to the
+    // router.
+    if (!firewallAsked_) {
+        firewallAsked_ = true;
+        if (const auto service = firewall_steps::serviceName(osVersion)) {
+            firewallStart_ = std::thread([this, service = *service, program = programFile_.string(),
+                                          library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
+                if (!firewall_steps::serviceRunning(service))
+                    return;
+                runningFirewall_ = service;
+                firewall_steps::runHidden(firewall_steps::startCommands(program, library));
+            });
+        }
+    }
     auto frame = std::make_unique<CWizardDlg>(*this);
     frame->initialise();
+    finishFirewallStart();
     return frame;
+}
+
+void CWizardApp::finishFirewallStart()
+{
+    if (firewallStart_.joinable())
+        firewallStart_.join();
 }
 
 void CWizardApp::shutDown()
 {
+    finishFirewallStart();
     selectModule(false);
     languageModule_.reset();
     if (runningFirewall_) {

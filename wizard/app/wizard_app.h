@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/resource_module.h"
 #include "app/single_instance_lock.h"
@@ -42,8 +43,11 @@ public:
     // Runs the whole program: start-up, the frame, shut-down. Always false, so that the process ends.
     bool InitInstance(const QStringList& arguments);
 
-    // The steps before and after the frame, apart for tests that drive the frame themselves.
+    // The steps before and after the frame, apart for tests that drive the frame themselves. The
+    // firewall exceptions are added while the frame is created.
     StartUp startUp(const QStringList& arguments);
+    // Whether the last start-up turned the program down (a message said why).
+    bool refused() const { return refused_; }
     std::unique_ptr<CWizardDlg> createFrame();
     void shutDown();
 
@@ -92,6 +96,7 @@ public:
 
 private:
     void computeDirectories(const QString& code);
+    void finishFirewallStart();
     void selectModule(bool languageModule);
 
     std::filesystem::path programDirectory_;
@@ -99,6 +104,10 @@ private:
     std::unique_ptr<CDeviceClient> deviceClient_;
     std::unique_ptr<ResourceModule> languageModule_;
     bool usesLanguageModule_ = false;
+    bool refused_ = false;
     std::optional<SingleInstanceLock> instanceLock_;
+    // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;
+    std::thread firewallStart_;
+    bool firewallAsked_ = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
@@ -8,12 +9,15 @@
 
 class QPainter;
 
-// A background picture decoded once and tiled over a rectangle.
+// A background picture, tiled over a rectangle. The file is read when it is loaded but decoded
+// only when the picture is first needed (painted or asked for), so that the pages nobody opens
+// cost their compressed bytes and not a decoded bitmap each.
 class CSkinImage {
 public:
     // 0 x 0 keeps the picture's own size.
     void setRequestedSize(QSize size) { requested_ = size; }
 
+    // 1 when the file holds a picture the image readers know, 0 otherwise.
     int loadFile(const QString& path);
     int loadResource(int id);
     int loadResourceStream(int id, const QString& type);
@@ -21,10 +25,12 @@ public:
     // Tiles the picture from the rectangle's top-left corner; 0 when there is none.
     int paint(QPainter& painter, const QRect& rect) const;
 
-    bool isNull() const { return pixmap_.isNull(); }
-    int width() const { return pixmap_.width(); }
-    int height() const { return pixmap_.height(); }
-    const QPixmap& pixmap() const { return pixmap_; }
+    bool isNull() const { return size_.isEmpty(); }
+    int width() const { return size_.width(); }
+    int height() const { return size_.height(); }
+    const QPixmap& pixmap() const;
+    // Whether the picture has been decoded yet.
+    bool isDecoded() const { return !pixmap_.isNull(); }
     // The file the picture was last loaded from, empty for none.
     const QString& source() const { return source_; }
 
@@ -32,9 +38,13 @@ public:
     static QImage decode(const QString& path, QSize requested = {});
 
 private:
-    int take(const QImage& image);
+    void clear();
 
-    QPixmap pixmap_;
+    // Decoding on first use changes these behind the const accessors.
+    mutable QByteArray encoded_;
+    mutable QPixmap pixmap_;
+    mutable QSize size_;
+    QByteArray format_;
     QSize requested_;
     QString source_;
 };

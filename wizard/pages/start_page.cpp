@@ -6,6 +6,7 @@
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "controls/skin_button.h"
+#include "platform/shell_target.h"
 #include "platform/system.h"
 
 void CStartPage::OnInitDialog()
@@ -53,14 +54,20 @@ QString CStartPage::linkTarget(int button) const
     return target;
 }
 
+QString CStartPage::shellTarget(const QString& target, const QString& programDirectory)
+{
+    // Shipped documents lie beside the program, wherever the program was started from; addresses
+    // and absolute paths are the shell's to interpret.
+    if (platform::classifyShellTarget(target.toStdString()) != platform::ShellTargetKind::RelativePath)
+        return target;
+    QString path = target;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return programDirectory + QLatin1Char('/') + path;
+}
+
 void CStartPage::openLink(int button) const
 {
-    QString target = linkTarget(button);
-    // Shipped documents lie beside the program, wherever the program was started from.
-    if (!target.isEmpty() && !target.contains(QStringLiteral("://")) && !target.startsWith(QLatin1Char('/'))) {
-        target.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        target = QString::fromStdString(app().programDirectory().string()) + QLatin1Char('/') + target;
-    }
+    const QString target = shellTarget(linkTarget(button), QString::fromStdString(app().programDirectory().string()));
     platform::current().shell().open("", target.toStdString(), "", "", platform::WindowState::Shown);
 }
 

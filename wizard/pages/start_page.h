@@ -16,6 +16,9 @@ public:
     // What a link button opens: the ostsetup.MLS entry of the frame's language, else the shipped default.
     QString linkTarget(int button) const;
     void openLink(int button) const;
+    // What the shell is given for a link: a relative file path taken from the program folder,
+    // anything else unchanged.
+    static QString shellTarget(const QString& target, const QString& programDirectory);
 
 protected:
     void OnInitDialog() override;
