@@ -24,8 +24,16 @@ public:
         return answer_;
     }
     void OnEnterForward() override { ++enterForwardCalls; }
+    void OnEnterBack() override { ++enterBackCalls; }
     int leaveNextCalls = 0;
     int enterForwardCalls = 0;
+    int enterBackCalls = 0;
+    int shownCount = 0;
+    int hiddenCount = 0;
+
+protected:
+    void onShown() override { ++shownCount; }
+    void onHidden() override { ++hiddenCount; }
 
 private:
     int answer_;
@@ -163,6 +171,28 @@ TEST(Frame, PageThatRefusesToBeLeftStaysShown)
     EXPECT_TRUE(probe->hasFocus());
     EXPECT_FALSE(frame.page(12)->isVisible());
     EXPECT_FALSE(frame.page(3)->isVisible());
+}
+
+TEST(Frame, BackEntersThePageBackwardsAndAJumpToTheShownPageShowsItAgain)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    auto* probe = new ProbePage(frame, 2, -1);
+    frame.setPage(2, probe);
+    frame.jumpTo(3);
+    frame.button(CWizardDlg::kBack)->click();
+    ASSERT_EQ(frame.shownIndex(), 2);
+    EXPECT_EQ(probe->enterBackCalls, 1);
+    EXPECT_EQ(probe->enterForwardCalls, 0);
+
+    // A jump to the page already shown hides it, enters it forward and shows it again, so that
+    // what a page does when it is shown runs again.
+    const int shown = probe->shownCount;
+    frame.jumpTo(2);
+    EXPECT_EQ(probe->hiddenCount, 1);
+    EXPECT_EQ(probe->enterForwardCalls, 1);
+    EXPECT_EQ(probe->shownCount, shown + 1);
+    EXPECT_TRUE(probe->isVisible());
 }
 
 TEST(Frame, WanTypeListJumpsWithoutAskingThePage)
