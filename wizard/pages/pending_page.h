@@ -2,8 +2,8 @@
 
 #include "app/wizard_page.h"
 
-// A page whose own work comes later: its template, its background and the transitions of the
-// navigation table, so that the frame and the other pages can use it already.
+// A page without its own work: its template, its background and the transitions of the
+// navigation table. Tests put it where a page would talk to a router or check its entries.
 class CPendingPage : public CWizardPage {
     Q_OBJECT
 public:
