@@ -2,8 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "app/control_id.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
+#include "controls/shaded_progress_ctrl.h"
 #include "logic/navigation_table.h"
 
 CWizardPage::CWizardPage(CWizardDlg& frame, int index) : CSkinDialog(nullptr, Qt::Widget), frame_(frame), index_(index)
@@ -29,6 +31,16 @@ void CWizardPage::OnInitDialog()
 bool CWizardPage::showBackground(const QString& key)
 {
     return setBackgroundFile(app().imagePath(QStringLiteral("OSTBACKGROUND"), key));
+}
+
+CShadedProgressCtrl* CWizardPage::progressBar(int id) const
+{
+    auto* bar = findControl<CShadedProgressCtrl>(this, id);
+    if (bar != nullptr) {
+        bar->setRange(0, 100);
+        bar->SetBarColor(QColor(0, 122, 173));
+    }
+    return bar;
 }
 
 void CWizardPage::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }

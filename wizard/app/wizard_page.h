@@ -4,6 +4,7 @@
 
 #include "controls/skin_dialog.h"
 
+class CShadedProgressCtrl;
 class CWizardApp;
 class CWizardDlg;
 
@@ -31,6 +32,8 @@ protected:
     virtual void onHidden() {}
 
     bool showBackground(const QString& key);
+    // The page's progress bar by its ID, set to 0..100 in the wizard's bar colour; null without one.
+    CShadedProgressCtrl* progressBar(int id) const;
 
     // Escape and Enter belong to the frame: a page never closes itself as a dialog would.
     void keyPressEvent(QKeyEvent* event) override;

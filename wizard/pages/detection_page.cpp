@@ -27,12 +27,7 @@ CDetectionPage::CDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 7)
 void CDetectionPage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    auto* bar = findControl<CShadedProgressCtrl>(this, kProgress);
-    if (bar != nullptr) {
-        bar->setRange(0, 100);
-        bar->SetBarColor(QColor(0, 122, 173));
-    }
-    pacer_ = new ProgressPacer(bar, 5, 50, this);
+    pacer_ = new ProgressPacer(progressBar(kProgress), 5, 50, this);
 }
 
 void CDetectionPage::onShown()

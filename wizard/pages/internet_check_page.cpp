@@ -40,10 +40,7 @@ CInternetCheckPage::~CInternetCheckPage() { stopping_ = true; }
 void CInternetCheckPage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    if (auto* bar = findControl<CShadedProgressCtrl>(this, kProgress)) {
-        bar->setRange(0, 100);
-        bar->SetBarColor(QColor(0, 122, 173));
-    }
+    progressBar(kProgress);
     if (auto* mark = findControl<CSkinButton>(this, kFailureIndicator)) {
         mark->setFaceResources(kFailureMark, kFailureMark, kFailureMark, kFailureMark, 0, kFailureShape);
         mark->setFocusPolicy(Qt::NoFocus);

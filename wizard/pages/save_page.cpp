@@ -22,12 +22,7 @@ CSavePage::CSavePage(CWizardDlg& frame) : CWizardPage(frame, 17)
 void CSavePage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    auto* bar = findControl<CShadedProgressCtrl>(this, kProgress);
-    if (bar != nullptr) {
-        bar->setRange(0, 100);
-        bar->SetBarColor(QColor(0, 122, 173));
-    }
-    pacer_ = new ProgressPacer(bar, 1, 1000, this);
+    pacer_ = new ProgressPacer(progressBar(kProgress), 1, 1000, this);
 }
 
 void CSavePage::onShown()

@@ -29,12 +29,7 @@ CWanDetectionPage::CWanDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 8)
 void CWanDetectionPage::OnInitDialog()
 {
     CWizardPage::OnInitDialog();
-    auto* bar = findControl<CShadedProgressCtrl>(this, kProgress);
-    if (bar != nullptr) {
-        bar->setRange(0, 100);
-        bar->SetBarColor(QColor(0, 122, 173));
-    }
-    pacer_ = new ProgressPacer(bar, 5, 150, this);
+    pacer_ = new ProgressPacer(progressBar(kProgress), 5, 150, this);
 }
 
 void CWanDetectionPage::onShown()
