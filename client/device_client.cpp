@@ -96,6 +96,7 @@ void CDeviceClient::Reset()
     key_.clear();
     deviceMac_ = {};
     ReleaseRequestList();
+    requestIds_.clear();
     std::lock_guard lock(mutex_);
     discoverTimedOut_ = false;
     devices_.clear();
@@ -134,8 +135,25 @@ void CDeviceClient::ReleaseRequestList()
     requestList_ = nullptr;
 }
 
+void CDeviceClient::Tell(Exchange::Kind kind, std::chrono::steady_clock::time_point started, int status,
+                         std::size_t devices)
+{
+    std::vector<std::string> ids = std::move(requestIds_);
+    requestIds_.clear();
+    if (!observer_)
+        return;
+    Exchange exchange;
+    exchange.kind = kind;
+    exchange.ids = std::move(ids);
+    exchange.status = status;
+    exchange.devices = devices;
+    exchange.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    observer_(exchange);
+}
+
 int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
 {
+    const auto started = std::chrono::steady_clock::now();
     deviceList.clear();
     AttributeList* list = VEXO_AllocAttributeList(kProtocolVersion, kBroadcastMac.data());
     for (const std::uint8_t last : {std::uint8_t{2}, std::uint8_t{5}, std::uint8_t{7}, std::uint8_t{8}}) {
@@ -159,11 +177,16 @@ int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
     wait_(discoverEvent_, kDiscoverWindow);
 
     // Answers after the window belong to no list: the caller owns deviceList from here on.
-    std::lock_guard lock(mutex_);
-    currentDiscover_ = 0;
-    deviceList = std::move(devices_);
-    devices_.clear();
-    return discoverTimedOut_ ? 1 : 0;
+    bool timedOut = false;
+    {
+        std::lock_guard lock(mutex_);
+        currentDiscover_ = 0;
+        deviceList = std::move(devices_);
+        devices_.clear();
+        timedOut = discoverTimedOut_;
+    }
+    Tell(Exchange::Kind::Discover, started, -1, deviceList.size());
+    return timedOut ? 1 : 0;
 }
 
 int CDeviceClient::DiscoverCallback(VEXOService*, void* userData, int, AttributeList* list)
@@ -214,6 +237,7 @@ int CDeviceClient::AddAttribute(const std::string& id, const std::string& value)
         return 0;
     if (requestList_ == nullptr)
         requestList_ = VEXO_AllocAttributeList(kProtocolVersion, deviceMac_.data());
+    requestIds_.push_back(id);
     return VEXO_InsertAttributeAtTail(requestList_, static_cast<unsigned char>(idBytes.size()), idBytes.data(),
                                       static_cast<unsigned short>(valueBytes.size()),
                                       reinterpret_cast<const unsigned char*>(valueBytes.data()));
@@ -221,6 +245,7 @@ int CDeviceClient::AddAttribute(const std::string& id, const std::string& value)
 
 int CDeviceClient::Get(std::vector<std::string>& results, unsigned wait)
 {
+    const auto started = std::chrono::steady_clock::now();
     VEXO_SetSecurity(service_, static_cast<unsigned char>(securityMode_),
                      reinterpret_cast<const unsigned char*>(key_.data()), static_cast<int>(key_.size()));
     responseEvent_.Reset();
@@ -241,11 +266,18 @@ int CDeviceClient::Get(std::vector<std::string>& results, unsigned wait)
     wait_(responseEvent_, std::chrono::milliseconds(wait));
 
     ReleaseRequestList();
-    std::lock_guard lock(mutex_);
-    currentRequest_ = 0;
-    results = answered_ ? std::move(answer_) : std::vector<std::string>{};
-    answer_.clear();
-    return result_;
+    int result = 0;
+    int status = -1;
+    {
+        std::lock_guard lock(mutex_);
+        currentRequest_ = 0;
+        results = answered_ ? std::move(answer_) : std::vector<std::string>{};
+        answer_.clear();
+        result = result_;
+        status = lastStatus_;
+    }
+    Tell(Exchange::Kind::Get, started, status, 0);
+    return result;
 }
 
 int CDeviceClient::GetCallback(VEXOService*, void* userData, int, AttributeList* list)
@@ -281,6 +313,7 @@ int CDeviceClient::GetCallback(VEXOService*, void* userData, int, AttributeList*
 
 int CDeviceClient::Set()
 {
+    const auto started = std::chrono::steady_clock::now();
     VEXO_SetSecurity(service_, static_cast<unsigned char>(securityMode_),
                      reinterpret_cast<const unsigned char*>(key_.data()), static_cast<int>(key_.size()));
     responseEvent_.Reset();
@@ -297,9 +330,16 @@ int CDeviceClient::Set()
     wait_(responseEvent_, kSetWait);
 
     ReleaseRequestList();
-    std::lock_guard lock(mutex_);
-    currentRequest_ = 0;
-    return result_;
+    int result = 0;
+    int status = -1;
+    {
+        std::lock_guard lock(mutex_);
+        currentRequest_ = 0;
+        result = result_;
+        status = lastStatus_;
+    }
+    Tell(Exchange::Kind::Set, started, status, 0);
+    return result;
 }
 
 int CDeviceClient::SetCallback(VEXOService*, void* userData, int, AttributeList* list)

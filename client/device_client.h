@@ -69,6 +69,18 @@ public:
     // The library status of the last get or set answer (VEXO_STATUS_...), -1 when none came.
     int LastStatus() const;
 
+    // One finished call, for whoever follows the road (an unattended run prints them). Values
+    // are left out: they carry passwords and keys.
+    struct Exchange {
+        enum class Kind { Discover, Get, Set } kind = Kind::Get;
+        std::vector<std::string> ids;  // in request order; empty for a discovery
+        int status = -1;               // VEXO_STATUS_..., -1 when no answer came
+        std::size_t devices = 0;       // devices that answered a discovery
+        std::chrono::milliseconds took{0};
+    };
+    // Called on the calling thread after each discover, get and set.
+    void SetObserver(std::function<void(const Exchange&)> observer) { observer_ = std::move(observer); }
+
     bool IsOpen() const { return service_ != nullptr; }
 
 private:
@@ -82,8 +94,11 @@ private:
     void Close();
     PendingContext* NewContext();
     void ReleaseRequestList();
+    void Tell(Exchange::Kind kind, std::chrono::steady_clock::time_point started, int status, std::size_t devices);
 
     WaitFunction wait_;
+    std::function<void(const Exchange&)> observer_;
+    std::vector<std::string> requestIds_;  // of the request being collected
     const unsigned codePage_;
 
     VEXOService* service_ = nullptr;

@@ -303,3 +303,41 @@ TEST(DeviceClient, SlowAndLostAnswers)
 }
 
 }  // namespace
+
+TEST(DeviceClient, ObserverHearsEachCallWithItsIdsAndOutcome)
+{
+    REQUIRE_PEER_LAB(lab);
+    EmulatorProcess router(lab, {"--mac", kMacAText, "--password", "pw"});
+    ASSERT_TRUE(router.ready());
+    CDeviceClient client;
+    std::vector<CDeviceClient::Exchange> heard;
+    client.SetObserver([&](const CDeviceClient::Exchange& exchange) { heard.push_back(exchange); });
+
+    std::vector<DeviceEntry> devices;
+    client.Discover(devices);
+    client.SetDeviceMac(kMacA);
+    client.SetPassword(1, "wrong");
+    get(client, {"11.0.1", "11.0.2"}, kShortWait);
+    client.SetPassword(1, "pw");
+    set(client, {{"12.3.1.5", "secret-name"}});
+    // Attributes collected and then dropped by a reset are not told with the next call.
+    client.AddAttribute("10.1.1", "");
+    client.Reset();
+    client.SetDeviceMac(kMacA);
+    client.SetPassword(1, "pw");
+    get(client, {"11.1.1"});
+
+    using Kind = CDeviceClient::Exchange::Kind;
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[0].kind, Kind::Discover);
+    EXPECT_EQ(heard[0].devices, 1u);
+    EXPECT_GE(heard[0].took, std::chrono::milliseconds(4000));
+    EXPECT_EQ(heard[1].kind, Kind::Get);
+    EXPECT_EQ(heard[1].ids, (std::vector<std::string>{"11.0.1", "11.0.2"}));
+    EXPECT_EQ(heard[1].status, VEXO_STATUS_RESULT_1);
+    EXPECT_EQ(heard[2].kind, Kind::Set);
+    EXPECT_EQ(heard[2].ids, (std::vector<std::string>{"12.3.1.5"}));
+    EXPECT_EQ(heard[2].status, VEXO_STATUS_OK);
+    EXPECT_EQ(heard[3].ids, (std::vector<std::string>{"11.1.1"}));
+    EXPECT_EQ(heard[3].status, VEXO_STATUS_OK);
+}

@@ -11,6 +11,7 @@
 
 #include "answered_get.h"
 #include "client/device_client.h"
+#include "client/exchange_status.h"
 #include "project_version.h"
 #include "vexo_command_line.h"
 
@@ -40,24 +41,6 @@ std::string formatAddress(const std::array<std::uint8_t, 4>& address)
 void printJson(const json& document)
 {
     std::cout << document.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-}
-
-// Why a get or set got no usable answer, from the library status that ended it: the status in
-// words and the result code of the answer.
-std::string failureText(int status)
-{
-    switch (status) {
-    case VEXO_STATUS_RESULT_1:
-        return "refused: the password did not verify (result code 1)";
-    case VEXO_STATUS_RESULT_2:
-        return "refused by the router (result code 2)";
-    case VEXO_STATUS_RESULT_3:
-        return "refused by the router (result code 3)";
-    case VEXO_STATUS_RESULT_OTHER:
-        return "refused by the router (result code from 4 to 15)";
-    default:
-        return "no answer";
-    }
 }
 
 std::string noAdapterLine(const std::string& adapter)
@@ -129,7 +112,7 @@ int get(const VexoCommand& command)
             values[attribute.id] = attribute.value ? json(*attribute.value) : json(nullptr);
         json document = {{"mac", formatMac(command.mac)}, {"answered", answered}, {"attributes", values}};
         if (!answered)
-            document["error"] = failureText(outcome.status);
+            document["error"] = exchangeStatusText(outcome.status);
         printJson(document);
     } else {
         for (const AnsweredAttribute& attribute : outcome.attributes) {
@@ -139,7 +122,7 @@ int get(const VexoCommand& command)
                 std::cout << attribute.id << " (no value in the answer)\n";
         }
         if (!answered)
-            std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(outcome.status) << "\n";
+            std::cerr << "vexo: " << formatMac(command.mac) << ": " << exchangeStatusText(outcome.status) << "\n";
     }
     return answered ? kDone : kNoAnswer;
 }
@@ -157,12 +140,12 @@ int set(CDeviceClient& client, const VexoCommand& command)
     if (command.json) {
         json document = {{"mac", formatMac(command.mac)}, {"accepted", result == 0}};
         if (result != 0)
-            document["error"] = failureText(status);
+            document["error"] = exchangeStatusText(status);
         printJson(document);
     } else if (result == 0) {
         std::cout << "accepted\n";
     } else {
-        std::cerr << "vexo: " << formatMac(command.mac) << ": " << failureText(status) << "\n";
+        std::cerr << "vexo: " << formatMac(command.mac) << ": " << exchangeStatusText(status) << "\n";
     }
     return result == 0 ? kDone : kNoAnswer;
 }

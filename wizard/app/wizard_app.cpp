@@ -48,10 +48,13 @@ CWizardApp* CWizardApp::instance() { return theApp; }
 
 bool CWizardApp::InitInstance(const QStringList& arguments)
 {
-    if (startUp(arguments) != StartUp::Run)
+    startUpResult_ = startUp(arguments);
+    if (startUpResult_ != StartUp::Run)
         return false;
     {
         auto frame = createFrame();
+        if (frameOpened)
+            frameOpened(*frame);
         // Without a display the pages can still be looked at: pictures of each, then the end.
         if (const QByteArray pictures = qgetenv("OSTSETUP_SCREENSHOTS"); !pictures.isEmpty()) {
             frame->show();

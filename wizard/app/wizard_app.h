@@ -48,6 +48,7 @@ public:
     StartUp startUp(const QStringList& arguments);
     // Whether the last start-up turned the program down (a message said why).
     bool refused() const { return refused_; }
+    StartUp startUpResult() const { return startUpResult_; }
     std::unique_ptr<CWizardDlg> createFrame();
     void shutDown();
 
@@ -69,6 +70,9 @@ public:
 
     // Without a factory every index gets a bare page with its template and background.
     PageFactory pageFactory;
+    // Called with the frame once it is built, before it runs (an unattended run takes the
+    // keyboard here).
+    std::function<void(CWizardDlg&)> frameOpened;
 
     // The framework's message box with an OK button; tests replace it.
     std::function<void(const QString&)> messageBox;
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<ResourceModule> languageModule_;
     bool usesLanguageModule_ = false;
     bool refused_ = false;
+    StartUp startUpResult_ = StartUp::Refused;
     std::optional<SingleInstanceLock> instanceLock_;
     // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;

@@ -184,6 +184,9 @@ void CWizardDlg::enter(int target, bool forward, bool jump)
     if (to == nullptr)
         return;
     CWizardPage* from = page(shownIndex());
+    if (from != nullptr)
+        emit pageLeaving(shownIndex());
+    emit pageEntering(target);
     // A jump hides the shown page first, even when it is the target: a page entered again by a
     // jump is told that it was hidden and shown.
     if (jump && from != nullptr)
@@ -197,6 +200,7 @@ void CWizardDlg::enter(int target, bool forward, bool jump)
     to->show();
     to->setFocus();
     container_->setShownIndex(target);
+    emit pageShown(target);
 }
 
 void CWizardDlg::next()
@@ -242,6 +246,8 @@ void CWizardDlg::quickInstall()
         app_.showMessage(QStringLiteral("The procedure didn't support this Operation System!"));
         return;
     }
+    emit pageLeaving(0);
+    emit pageEntering(1);
     page(0)->hide();
     page(1)->show();
     page(1)->setFocus();
@@ -250,6 +256,7 @@ void CWizardDlg::quickInstall()
     button(kNext)->show();
     button(kBack)->show();
     button(kClose)->show();
+    emit pageShown(1);
 }
 
 void CWizardDlg::bigExit()

@@ -81,6 +81,13 @@ public:
     bool languageChangeRunning() const { return changeRunning_ != 0; }
     CNoticeDlg* loadingBox() const { return loadingBox_; }
 
+signals:
+    // A page change through Next, Back, a jump or Quick Install: the page about to be hidden,
+    // the page about to be entered (before it reads anything), then the page shown.
+    void pageLeaving(int index);
+    void pageEntering(int index);
+    void pageShown(int index);
+
 private:
     void createPages();
     void loadButtonFaces(bool startPageFaces);

@@ -225,6 +225,7 @@ bool CInternetCheckPage::publicHostAnswers(CNetworkCheck& binding)
 
 void CInternetCheckPage::failure(const char* key)
 {
+    failedStage_ = stage_;
     enterStage(Stage::Failed, 0);
     if (QWidget* mark = findControl(this, kFailureIndicator))
         mark->show();

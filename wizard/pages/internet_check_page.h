@@ -28,6 +28,8 @@ public:
     int OnLeaveBack() override;
 
     Stage stage() const { return stage_; }
+    // The stage at which the last check failed.
+    Stage failedStage() const { return failedStage_; }
     int barPosition() const { return position_; }
     bool running() const { return running_; }
 
@@ -54,6 +56,7 @@ private:
     QTimer animationTimer_;
     QTimer watchTimer_;
     Stage stage_ = Stage::Idle;
+    Stage failedStage_ = Stage::Idle;
     int position_ = 0;
     int target_ = 0;
     int success_ = 0;
