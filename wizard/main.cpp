@@ -70,6 +70,10 @@ std::variant<answers::Answers, int> readAnswers(const std::string& path)
         std::fprintf(stderr, "ostsetup: cannot read the answer file %s: %s\n", path.c_str(), std::strerror(errno));
         return static_cast<int>(RoadEnd::BadAnswers);
     }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        std::fprintf(stderr, "ostsetup: warning: other users can read %s, which holds passwords (chmod 600 %s)\n",
+                     path.c_str(), path.c_str());
     std::ostringstream text;
     text << in.rdbuf();
     auto read = answers::read(text.str());
@@ -81,10 +85,6 @@ std::variant<answers::Answers, int> readAnswers(const std::string& path)
         std::fprintf(stderr, "ostsetup: nothing was sent to the router\n");
         return static_cast<int>(RoadEnd::BadAnswers);
     }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0)
-        std::fprintf(stderr, "ostsetup: warning: other users can read %s, which holds passwords (chmod 600 %s)\n",
-                     path.c_str(), path.c_str());
     return std::get<answers::Answers>(std::move(read));
 }
 

@@ -16,6 +16,7 @@
 #include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
 #include "lab_wizard.h"
+#include "road_types.h"
 #include "pages/connection_type_page.h"
 #include "pages/internet_check_page.h"
 
@@ -275,71 +276,53 @@ TEST(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
 {
     REQUIRE_PEER_LAB(lab);
     ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
-    struct Case {
-        const char* name;
-        json isp;
+    // How a person chooses and fills each type, in the order of roadTypes().
+    struct Driving {
         int radio;
         int wanTypeListEntry;  // -1: none; else the entry chosen on the PPTP page
         int wanPage;
         std::function<void(QWidget*)> fill;
-        bool wireless;
-        std::vector<std::string> wanIds;
     };
     const auto account = [](int passwordId) {
         return [passwordId](QWidget* page) {
-            type(page, 1018, QStringLiteral("alice@isp.example"));
-            type(page, passwordId, QStringLiteral("Dial-In-2026"));
-            type(page, 1020, QStringLiteral("Dial-In-2026"));
+            type(page, 1018, QString::fromLatin1(kRoadUser));
+            type(page, passwordId, QString::fromLatin1(kRoadPassword));
+            type(page, 1020, QString::fromLatin1(kRoadPassword));
         };
     };
-    const json user = {{"user", "alice@isp.example"}, {"password", "Dial-In-2026"}};
-    auto isp = [&](const char* kind, json more = json::object()) {
-        json out = user;
-        out["type"] = kind;
-        out.merge_patch(more);
-        return out;
-    };
-    const Case cases[] = {
-        {"dynamic with wireless", {{"type", "dhcp"}}, CConnectionTypePage::kDynamic, -1, 16, nullptr, true,
-         {"11.1.3", "11.1.7", "11.1.8", "11.1.10", "11.1.11"}},
-        {"static",
-         {{"type", "static"}, {"address", "203.0.113.20"}, {"mask", "255.255.255.0"}, {"gateway", "203.0.113.1"}},
-         CConnectionTypePage::kStatic, -1, 11,
+    const Driving driving[] = {
+        {CConnectionTypePage::kDynamic, -1, 16, nullptr},
+        {CConnectionTypePage::kStatic, -1, 11,
          [](QWidget* page) {
              typeAddress(page, 1025, QStringLiteral("203.0.113.20"));
              typeAddress(page, 1026, QStringLiteral("255.255.255.0"));
              typeAddress(page, 1027, QStringLiteral("203.0.113.1"));
              typeAddress(page, 1028, QStringLiteral("198.51.100.53"));
-         },
-         false, {"11.1.3", "11.1.4", "11.1.5", "11.1.6", "11.1.7", "11.1.8", "11.1.10", "11.1.11"}},
-        {"PPPoE with wireless", isp("pppoe"), CConnectionTypePage::kPppoe, -1, 12, account(1010), true,
-         {"11.2.14", "11.2.4", "11.2.5", "11.2.16", "11.2.17"}},
-        {"PPTP", isp("pptp", {{"server", "198.51.100.7"}}), CConnectionTypePage::kOther, -1, 13,
+         }},
+        {CConnectionTypePage::kPppoe, -1, 12, account(1010)},
+        {CConnectionTypePage::kOther, -1, 13,
          [&](QWidget* page) {
              account(1035)(page);
              typeAddress(page, 1033, QStringLiteral("198.51.100.7"));
-         },
-         false, {"11.2.12.1", "11.2.14", "11.2.12.5", "11.2.4", "11.2.5", "11.2.16", "11.2.17"}},
-        {"L2TP", isp("l2tp", {{"server", "198.51.100.8"}}), CConnectionTypePage::kOther, 1, 14,
+         }},
+        {CConnectionTypePage::kOther, 1, 14,
          [&](QWidget* page) {
              account(1035)(page);
              typeAddress(page, 1033, QStringLiteral("198.51.100.8"));
-         },
-         false, {"11.2.13.1", "11.2.14", "11.2.13.5", "11.2.4", "11.2.5", "11.2.16", "11.2.17"}},
-        {"BigPond", isp("bigpond", {{"server", "login.isp.example"}}), CConnectionTypePage::kOther, 2, 15,
+         }},
+        {CConnectionTypePage::kOther, 2, 15,
          [&](QWidget* page) {
              account(1035)(page);
              type(page, 1040, QStringLiteral("login.isp.example"));
-         },
-         false, {"11.1.12.1", "11.1.12.2.1", "11.1.12.2.2", "11.1.12.2.3", "11.1.12.2.4", "11.1.10", "11.1.11"}},
+         }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    ASSERT_EQ(std::size(driving), roadTypes().size());
+    for (std::size_t k = 0; k < roadTypes().size(); ++k) {
+        const RoadType& road = roadTypes()[k];
+        const Driving& c = driving[k];
+        SCOPED_TRACE(road.name);
         LabWizard wizard(lab, labPc());
-        json router = {{"restart_seconds", 2}, {"isp", c.isp}};
-        if (!c.wireless)
-            router["groups"] = {10, 11};
-        ASSERT_TRUE(wizard.startRouter(router));
+        ASSERT_TRUE(wizard.startRouter(routerFor(road)));
         CWizardDlg& frame = wizard.open();
         wizard.walkToDetection();
         ASSERT_TRUE(wizard.settlesOn(9));
@@ -352,12 +335,12 @@ TEST(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
             c.fill(frame.page(c.wanPage));
             frame.button(CWizardDlg::kNext)->click();
         }
-        if (c.wireless) {
+        if (road.wireless) {
             ASSERT_EQ(frame.shownIndex(), 16);
             QWidget* page = frame.page(16);
-            type(page, 1021, QStringLiteral("Tarvex-Home"));
+            type(page, 1021, QString::fromLatin1(kRoadNetwork));
             findControl<QComboBox>(page, 1024)->setCurrentIndex(3);  // WPA2-PSK
-            type(page, 1022, QStringLiteral("correct horse battery"));
+            type(page, 1022, QString::fromLatin1(kRoadKey));
             frame.button(CWizardDlg::kNext)->click();
             ASSERT_EQ(frame.shownIndex(), 6);
             frame.button(CWizardDlg::kNext)->click();
@@ -369,19 +352,11 @@ TEST(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
         EXPECT_TRUE(wizard.user.seen().isEmpty());
 
         // The set requests in order, and what the router saved.
-        const auto requests = setRequests(wizard.router->log());
-        std::string wan;
-        for (const auto& id : c.wanIds)
-            wan += (wan.empty() ? "" : ",") + id;
-        std::vector<std::string> expected = {wan};
-        if (c.wireless)
-            expected.push_back("12.3.1.5,12.3.1.9,12.3.2.1,12.3.2.4.1,12.3.2.4.2");  // the automatic channel
-        expected.insert(expected.end(), {"10.1.3", "10.1.1"});
-        EXPECT_EQ(requests, expected);
+        EXPECT_EQ(setRequests(wizard.router->log()), expectedSets(road));
         const json saved = wizard.savedState();
-        EXPECT_EQ(saved.value("wan_type", ""), c.isp["type"].get<std::string>());
-        if (c.wireless) {
-            EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), "Tarvex-Home");
+        EXPECT_EQ(saved.value("wan_type", ""), road.isp["type"].get<std::string>());
+        if (road.wireless) {
+            EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), kRoadNetwork);
             EXPECT_EQ(saved["settings"].value("12.3.2.1", ""), "6");
         }
         const auto adapter = wizard.run.pc.state().adapters.at(0);

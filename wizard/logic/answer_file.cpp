@@ -321,8 +321,9 @@ std::variant<Answers, Problem> read(std::string_view text)
             int channel = -1;
             if (value == "auto" || value == "automatic")
                 channel = 0;
-            else if (value.size() <= 2 && !value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
-                channel = std::stoi(value);
+            else if (value.size() <= 2 && !value.empty() &&
+                     std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+                channel = std::stoi(value) == 0 ? -1 : std::stoi(value);
             if (channel < 0 || channel > 14)
                 return wrong(*entry, rule.key, "auto or a channel from 1 to 14");
             answers.channel = channel;

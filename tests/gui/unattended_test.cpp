@@ -1,0 +1,251 @@
+// ostsetup --answers as an installer runs it: the program itself, on a simulated PC in the
+// namespace lab, against the router emulator, judged by its exit code, its terminal and what
+// the router and the PC hold afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "emulator_process.h"
+#include "road_types.h"
+#include "temp_machine.h"
+
+using nlohmann::json;
+
+namespace {
+
+json labPc()
+{
+    json pc = profile("xp");
+    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"},
+                                       {"address", "192.0.2.1"},
+                                       {"mask", "255.255.255.0"},
+                                       {"gateway", "192.0.2.2"},
+                                       {"dns", {"198.51.100.53", "198.51.100.54"}}};
+    return pc;
+}
+
+// The English text of a message, on one line as the program prints it.
+std::string message(const std::string& key)
+{
+    std::ifstream in(std::string(OSTSETUP_SOURCE_DIR) + "/resources/content/US/texts.json");
+    std::string text = json::parse(in)["strings"].value(key, "");
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+std::vector<std::string> setRequests(const std::string& log)
+{
+    std::vector<std::string> requests;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("set seq=", 0) != 0 || line.find(" ignored") != std::string::npos)
+            continue;
+        const auto ids = line.find("ids=");
+        requests.push_back(line.substr(ids + 4, line.find(' ', ids) - ids - 4));
+    }
+    return requests;
+}
+
+// One unattended run: a router (unless none is wanted), a PC, an answer file and the program.
+class UnattendedRun {
+public:
+    UnattendedRun(const emulatortest::PeerLab& lab, const json& pc = labPc()) : lab_(lab), pc_(pc) {}
+
+    [[nodiscard]] bool startRouter(const json& config)
+    {
+        const auto path = scratch_.write("router.json", config.dump());
+        router.emplace(lab_, std::vector<std::string>{"--config", path.string(), "--state", (scratch_ / "state.json").string(),
+                                                      "--wan", lab_.peerWan});
+        return router->ready();
+    }
+
+    emulatortest::Finished run(const std::string& answers, std::vector<std::string> more = {})
+    {
+        const auto file = scratch_.write("answers.ini", answers);
+        ::chmod(file.c_str(), 0600);
+        std::vector<std::string> argv = {"env", "QT_QPA_PLATFORM=offscreen", "-u", "OSTSETUP_MACHINE", OSTSETUP_PROGRAM,
+                                         "--machine", pc_.directory().string(), "--answers", file.string()};
+        argv.insert(argv.end(), more.begin(), more.end());
+        return emulatortest::runToEnd(argv);
+    }
+
+    json savedState() const
+    {
+        const std::string text = emulatortest::readFile(scratch_ / "state.json");
+        return text.empty() ? json() : json::parse(text, nullptr, false);
+    }
+    platform::sim::MachineState pcState() const { return pc_.state(); }
+    std::filesystem::path scratch(const std::string& name) const { return scratch_ / name; }
+
+    std::optional<emulatortest::EmulatorProcess> router;
+
+private:
+    emulatortest::PeerLab lab_;
+    emulatortest::ScratchDir scratch_;
+    TempMachine pc_;
+};
+
+std::string answersFor(const RoadType& road)
+{
+    std::string text = "[router]\npassword = factory\n\n[internet]\n" + road.internetAnswers;
+    if (road.wireless)
+        text += std::string("\n[wireless]\nname = ") + kRoadNetwork + "\nsecurity = wpa2-psk\nkey = " + kRoadKey + "\n";
+    return text;
+}
+
+std::string both(const emulatortest::Finished& run) { return "stdout:\n" + run.out + "\nstderr:\n" + run.err; }
+
+// The road of one type unattended: exit 0 on the finish page, the router left as the driven road
+// leaves it, the PC on automatic addressing, and no password or key on the terminal.
+void expectRoad(const emulatortest::PeerLab& lab, const RoadType& road, std::vector<std::string> more = {})
+{
+    SCOPED_TRACE(road.name);
+    UnattendedRun run(lab);
+    ASSERT_TRUE(run.startRouter(routerFor(road)));
+    const auto finished = run.run(answersFor(road), std::move(more));
+    ASSERT_EQ(finished.exitCode, 0) << both(finished) << run.router->log();
+    EXPECT_NE(finished.out.find("page 19: Congratulations!"), std::string::npos) << finished.out;
+    EXPECT_EQ(setRequests(run.router->log()), expectedSets(road));
+    const json saved = run.savedState();
+    EXPECT_EQ(saved.value("wan_type", ""), road.isp["type"].get<std::string>());
+    if (road.wireless) {
+        EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), kRoadNetwork);
+        EXPECT_EQ(saved["settings"].value("12.3.2.4.2", ""), kRoadKey);
+    }
+    EXPECT_TRUE(run.pcState().adapters.at(0).dhcp);
+    for (const char* secret : {kRoadPassword, kRoadKey})
+        EXPECT_EQ(both(finished).find(secret), std::string::npos) << secret;
+}
+
+}  // namespace
+
+TEST(Unattended, PppoeRoadWithPicturesOfEveryPage)
+{
+    REQUIRE_PEER_LAB(lab);
+    const RoadType& pppoe = roadTypes()[2];
+    const emulatortest::ScratchDir pictures;
+    expectRoad(lab, pppoe, {"--screenshots", (pictures / "road").string()});
+    // Every page of the road as it was left, the last one too.
+    std::vector<std::string> taken;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures / "road"))
+        taken.push_back(entry.path().filename().string());
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, (std::vector<std::string>{"01-page00.png", "02-page01.png", "03-page02.png", "04-page03.png",
+                                               "05-page07.png", "06-page08.png", "07-page09.png", "08-page12.png",
+                                               "09-page16.png", "10-page06.png", "11-page17.png", "12-page18.png",
+                                               "13-page19.png"}));
+}
+
+TEST(UnattendedTypes, EveryConnectionTypeLeavesTheRouterAsTheDrivenRoad)
+{
+    REQUIRE_PEER_LAB(lab);
+    for (const RoadType& road : roadTypes())
+        if (std::string(road.name) != roadTypes()[2].name)
+            expectRoad(lab, road);
+}
+
+TEST(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
+{
+    REQUIRE_PEER_LAB(lab);
+    const std::string pppoe = answersFor(roadTypes()[2]);
+    auto pcWith = [](const json& changes) {
+        json pc = labPc();
+        pc.merge_patch(changes);
+        return pc;
+    };
+    const json wiredUnplugged = {{{"id", "{FIRST}"}, {"hardwareId", "VEN_10EC&DEV_8139"}, {"cable", "unplugged"}}};
+    struct Case {
+        const char* name;
+        json pc;
+        json router;  // null: no router at all
+        std::string answers;
+        int exitCode;
+        std::string says;  // on stderr
+    };
+    const std::string staticAnswers = "[internet]\ntype = static\naddress = 203.0.113.20\nmask = 255.0.255.0\n"
+                                      "gateway = 203.0.113.1\ndns1 = 198.51.100.53\n";
+    json wrongAccount = roadTypes()[2].isp;
+    wrongAccount["password"] = "another-password";
+    const Case cases[] = {
+        {"no wired adapter", pcWith({{"adapters", json::array({{{"kind", "wireless"}}})}}), json::object(), pppoe, 3,
+         message("IDS_STRING_NO_ADAPTER")},
+        {"the PC's cable out", pcWith({{"adapters", wiredUnplugged}}), json::object(), pppoe, 4,
+         message("IDS_STRING_CABLE_ERROR")},
+        {"the router's WAN cable out", labPc(), json{{"wan_cable", false}}, pppoe, 4, message("IDS_STRING_WAN_DISCONNECTED")},
+        {"no router", labPc(), json(), pppoe, 5, message("IDS_STRING_NO_DEVICE")},
+        {"the factory password refused", labPc(), json{{"password", "admin-2026"}}, pppoe, 6,
+         message("IDS_STRING_LOGIN_PW_ERROR")},
+        {"a wrong password refused", labPc(), json{{"password", "admin-2026"}},
+         "[router]\npassword = admin-2025\n" + pppoe.substr(pppoe.find("[internet]")), 6, message("IDS_STRING_LOGIN_PW_ERROR")},
+        {"a mask the page refuses", labPc(), json{{"groups", {10, 11}}}, staticAnswers, 7, "page 11: "},
+        {"the WAN reading unanswered", labPc(), json{{"faults", {{"drop_every", 3}}}}, pppoe, 8,
+         "get 11.0.1 11.0.2 10.1.2: no answer"},
+        {"the ISP refuses the account", labPc(), json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe, 9,
+         "the Internet check failed at the router's WAN state, read again: " + message("IDS_STRING_WAN_IP_FAIL")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnattendedRun run(lab, c.pc);
+        if (!c.router.is_null()) {
+            ASSERT_TRUE(run.startRouter(c.router));
+        }
+        const auto finished = run.run(c.answers);
+        EXPECT_EQ(finished.exitCode, c.exitCode) << both(finished);
+        EXPECT_NE(finished.err.find(c.says), std::string::npos) << both(finished);
+        EXPECT_NE(finished.err.find("exit " + std::to_string(c.exitCode) + ": "), std::string::npos) << finished.err;
+        EXPECT_EQ(finished.out.find("page 19"), std::string::npos);
+        EXPECT_EQ(both(finished).find("admin-2025"), std::string::npos);
+        // Nothing was saved on the router unless the road got to the saving.
+        if (c.exitCode != 9 && run.router) {
+            EXPECT_TRUE(setRequests(run.router->log()).empty()) << run.router->log();
+        }
+    }
+}
+
+TEST(Unattended, BadAnswerFilesAreRefusedBeforeAnythingIsSent)
+{
+    REQUIRE_PEER_LAB(lab);
+    UnattendedRun run(lab);
+    ASSERT_TRUE(run.startRouter(json::object()));
+    struct Case {
+        const char* text;
+        const char* says;  // after "answers.ini"
+    };
+    const Case cases[] = {
+        {"[internet]\ntype = pppoe\nuser = a\npassword = b\nusr = c\n", ":5: unknown key \"usr\" in [internet]"},
+        {"[internet]\ntype = cable\n", ":2: unknown connection type \"cable\""},
+        {"[internet]\ntype = static\naddress = 10.0.0.300\nmask = 255.0.0.0\ngateway = 10.0.0.1\ndns1 = 10.0.0.1\n",
+         ":3: \"address\" is \"10.0.0.300\", not an IPv4 address"},
+        {"[wireless]\nchannel = 15\n[internet]\ntype = dynamic\n", ":2: \"channel\" is \"15\", not auto or a channel"},
+        {"\n[internet]\ntype = pptp\nuser = a\npassword = b\n", ":3: type pptp needs \"server\""},
+        {"[router]\npassword = x\n", ": [internet] needs \"type\""},
+        {"[internet]\ntype = dynamic\nuser = a\n", ":3: \"user\" is not used with type dynamic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto finished = run.run(c.text);
+        EXPECT_EQ(finished.exitCode, 2) << both(finished);
+        EXPECT_NE(finished.err.find(std::string("answers.ini") + c.says), std::string::npos) << finished.err;
+        EXPECT_TRUE(finished.out.empty()) << finished.out;
+    }
+    // The router never heard of any of them.
+    EXPECT_EQ(run.router->log().find(" seq="), std::string::npos) << run.router->log();
+}
+
+TEST(Unattended, AFileOthersCanReadIsWarnedAbout)
+{
+    const emulatortest::ScratchDir scratch;
+    const auto file = scratch.write("answers.ini", "[router]\npassword = admin-2026\n[internet]\ntype = bogus\n");
+    for (const mode_t mode : {mode_t{0644}, mode_t{0640}, mode_t{0600}}) {
+        SCOPED_TRACE(mode);
+        ::chmod(file.c_str(), mode);
+        const auto finished = emulatortest::runToEnd({OSTSETUP_PROGRAM, "--answers", file.string()});
+        EXPECT_EQ(finished.exitCode, 2);
+        EXPECT_EQ(finished.err.find("other users can read") != std::string::npos, mode != mode_t{0600}) << finished.err;
+        EXPECT_EQ(finished.err.find("admin-2026"), std::string::npos);
+    }
+}
