@@ -403,11 +403,11 @@ local function conversation_text(opcode, result, attributes, request)
     if opcode == 1 then
         return "discover"
     elseif opcode == 5 then
-        return "get " .. join_ids(attributes)
+        return (("get " .. join_ids(attributes)):gsub(" $", ""))
     elseif opcode == 3 then
         local pairs_text = {}
         for k, a in ipairs(attributes) do pairs_text[k] = a.id .. "=" .. a.value end
-        return "set " .. table.concat(pairs_text, ", ")
+        return (("set " .. table.concat(pairs_text, ", ")):gsub(" $", ""))
     end
     local asked = request and request.attributes and #request.attributes > 0
         and (" " .. join_ids(request.attributes)) or ""
@@ -579,3 +579,13 @@ function vexo.dissector(tvb, pinfo, tree)
 end
 
 DissectorTable.get("udp.port"):add(PORT, vexo)
+
+-- A datagram that neither comes from nor goes to the device port (a response from the wrong
+-- port) is still recognised by its magic.
+vexo:register_heuristic("udp", function(tvb, pinfo, tree)
+    if tvb:len() < HEADER_SIZE or tvb:raw(0, 4) ~= MAGIC then
+        return false
+    end
+    vexo.dissector(tvb, pinfo, tree)
+    return true
+end)
