@@ -97,6 +97,8 @@ CASES = [
          malformed="attribute entry 2 runs past the end"),
     dict(name="get entry lengths beyond the area", make=lambda: edit("get-request", put(40, b"\x00\x07")),
          malformed="add up to more than the datagram's attribute area"),
+    dict(name="get entry shorter than its own ID", make=lambda: edit("get-request", put(40, b"\x00\x05")),
+         malformed="attribute entry 1 is shorter than its own ID"),
     dict(name="response entry longer than the datagram", make=lambda: edit("get-response", put(47, b"\x00\x10")),
          malformed="attribute entry 2 is longer than the rest"),
     dict(name="discover response cut inside an ID", make=lambda: edit("discover-response", truncate_and_fix(47)),

@@ -231,8 +231,9 @@ class Fixtures(DissectionChecks):
                     self.assertEqual(digest_status(seen.layers[k]), DIGEST_STATUS[expected])
                     bad = "Digest does not verify with the password of the VEXO preferences"
                     self.assertEqual(bad in seen.experts[k], expected == "bad")
-            # A get request without the flag has no digest to check, whatever the password.
-            self.assertEqual(digest_status(seen.layers[3]), DIGEST_STATUS["absent"])
+            # A request without the digest flag has none to check, whatever the password.
+            unsigned = [c["name"] for c in handmade_capture.CASES].index("set request")
+            self.assertEqual(digest_status(seen.layers[unsigned]), DIGEST_STATUS["absent"])
 
     def test_loads_from_a_plugin_folder(self):
         with tempfile.TemporaryDirectory() as home:

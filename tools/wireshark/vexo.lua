@@ -303,56 +303,46 @@ local function is_request(opcode)
     return opcode == 1 or opcode == 3 or opcode == 5
 end
 
--- One attribute entry at offset; nil when its length byte, ID and entry length do not fit, or
--- the entry length does not cover them. short: a get request's entry, which has no value bytes.
-local function read_entry(tvb, offset, size)
-    if offset >= size then return nil end
+-- The entry numbered number at offset, or nil and why when its length byte, ID and entry
+-- length do not fit the datagram or the entry length does not cover them.
+local function read_entry(tvb, offset, size, number)
+    local past_end = "attribute entry " .. number .. " runs past the end of the datagram"
+    if offset >= size then return nil, past_end end
     local id_length = tvb(offset, 1):uint()
-    if offset + 1 + id_length + 2 > size then return nil end
+    if offset + 1 + id_length + 2 > size then return nil, past_end end
     local entry_length = tvb(offset + 1 + id_length, 2):uint()
-    if entry_length < id_length + 3 then return nil end
+    if entry_length < id_length + 3 then
+        return nil, "attribute entry " .. number .. " is shorter than its own ID"
+    end
     return { offset = offset, id_length = id_length, entry_length = entry_length }
 end
 
--- The entries as the receiver walks them. Returns the entries, the error (nil when the
--- receiver takes them) and the offset where its reading ended.
+-- The entries as the receiver walks them: a get request's entries have no value bytes, while
+-- their entry lengths still count the remaining length down. Returns the entries, why the
+-- receiver drops the datagram (nil when it takes it) and the offset where its reading ended.
 local function walk_entries(tvb, size, opcode)
     local entries = {}
     local offset = HEADER_SIZE
-    if opcode == 5 then
-        local remaining = size - HEADER_SIZE
-        while remaining ~= 0 do
-            local entry = read_entry(tvb, offset, size)
-            if entry == nil then
-                return entries, "attribute entry " .. (#entries + 1) .. " runs past the end of the datagram", offset
-            end
-            entry.short = true
-            if entry.entry_length > remaining then
-                entries[#entries + 1] = entry
-                return entries, "entry lengths add up to more than the datagram's attribute area", offset
-            end
-            entries[#entries + 1] = entry
-            offset = offset + 1 + entry.id_length + 2
-            remaining = remaining - entry.entry_length
-        end
-        return entries, nil, offset
-    end
-    while offset ~= size do
-        local entry = read_entry(tvb, offset, size)
+    local remaining = size - HEADER_SIZE
+    while remaining ~= 0 do
+        local entry, problem = read_entry(tvb, offset, size, #entries + 1)
         if entry == nil then
-            local id_length = tvb(offset, 1):uint()
-            if offset + 1 + id_length + 2 <= size then
-                return entries, "attribute entry " .. (#entries + 1) .. " is shorter than its own ID", offset
-            end
-            return entries, "attribute entry " .. (#entries + 1) .. " runs past the end of the datagram", offset
-        end
-        if offset + entry.entry_length > size then
-            entries[#entries + 1] = entry
-            entry.truncated = true
-            return entries, "attribute entry " .. #entries .. " is longer than the rest of the datagram", offset
+            return entries, problem, offset
         end
         entries[#entries + 1] = entry
-        offset = offset + entry.entry_length
+        if opcode == 5 then
+            entry.short = true
+            if entry.entry_length > remaining then
+                return entries, "entry lengths add up to more than the datagram's attribute area", offset
+            end
+            offset = offset + 1 + entry.id_length + 2
+        else
+            if entry.entry_length > remaining then
+                return entries, "attribute entry " .. #entries .. " is longer than the rest of the datagram", offset
+            end
+            offset = offset + entry.entry_length
+        end
+        remaining = remaining - entry.entry_length
     end
     return entries, nil, offset
 end
