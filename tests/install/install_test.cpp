@@ -126,6 +126,7 @@ TEST_F(InstalledProduct, HoldsEveryPartAndFindsItsLibrariesRelativeToItself)
         prefix() / INSTALL_DATA_DIR / "machines" / "xp.json",
         prefix() / INSTALL_DATADIR / "applications" / "ostsetup.desktop",
         prefix() / INSTALL_DATADIR / "icons" / "hicolor" / "scalable" / "apps" / "ostsetup.svg",
+        prefix() / INSTALL_WIRESHARK_PLUGIN_DIR / "vexo.lua",
     };
     for (const auto& part : parts)
         EXPECT_TRUE(fs::exists(part)) << part;
