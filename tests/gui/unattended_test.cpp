@@ -67,7 +67,7 @@ public:
     {
         const auto file = scratch_.write("answers.ini", answers);
         ::chmod(file.c_str(), 0600);
-        std::vector<std::string> argv = {"env", "QT_QPA_PLATFORM=offscreen", "-u", "OSTSETUP_MACHINE", OSTSETUP_PROGRAM,
+        std::vector<std::string> argv = {"env", "-u", "OSTSETUP_MACHINE", "QT_QPA_PLATFORM=offscreen", OSTSETUP_PROGRAM,
                                          "--machine", pc_.directory().string(), "--answers", file.string()};
         argv.insert(argv.end(), more.begin(), more.end());
         return emulatortest::runToEnd(argv);
