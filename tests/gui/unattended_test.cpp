@@ -101,12 +101,16 @@ std::string both(const emulatortest::Finished& run) { return "stdout:\n" + run.o
 
 // The road of one type unattended: exit 0 on the finish page, the router left as the driven road
 // leaves it, the PC on automatic addressing, and no password or key on the terminal.
-void expectRoad(const emulatortest::PeerLab& lab, const RoadType& road, std::vector<std::string> more = {})
+void expectRoad(const emulatortest::PeerLab& lab, const RoadType& road, std::vector<std::string> more = {},
+                const std::string& wizardSection = {})
 {
     SCOPED_TRACE(road.name);
     UnattendedRun run(lab);
     ASSERT_TRUE(run.startRouter(routerFor(road)));
-    const auto finished = run.run(answersFor(road), std::move(more));
+    const auto finished = run.run(wizardSection + answersFor(road), std::move(more));
+    if (!wizardSection.empty()) {
+        EXPECT_NE(finished.out.find("answers: language German"), std::string::npos) << finished.out;
+    }
     ASSERT_EQ(finished.exitCode, 0) << both(finished) << run.router->log();
     EXPECT_NE(finished.out.find("page 19: Congratulations!"), std::string::npos) << finished.out;
     EXPECT_EQ(setRequests(run.router->log()), expectedSets(road));
@@ -143,9 +147,14 @@ TEST(Unattended, PppoeRoadWithPicturesOfEveryPage)
 TEST(UnattendedTypes, EveryConnectionTypeLeavesTheRouterAsTheDrivenRoad)
 {
     REQUIRE_PEER_LAB(lab);
-    for (const RoadType& road : roadTypes())
-        if (std::string(road.name) != roadTypes()[2].name)
-            expectRoad(lab, road);
+    for (const RoadType& road : roadTypes()) {
+        if (std::string(road.name) == roadTypes()[2].name)
+            continue;
+        // One road in German: the language is chosen on the start page, and the pages it
+        // builds anew take the answers as well.
+        const bool german = std::string(road.name) == "L2TP";
+        expectRoad(lab, road, {}, german ? "[wizard]\nlanguage = German\n" : "");
+    }
 }
 
 TEST(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
@@ -168,6 +177,8 @@ TEST(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
     };
     const std::string staticAnswers = "[internet]\ntype = static\naddress = 203.0.113.20\nmask = 255.0.255.0\n"
                                       "gateway = 203.0.113.1\ndns1 = 198.51.100.53\n";
+    json routerAsNameServer = labPc();
+    routerAsNameServer["adapters"][0]["dhcpServer"]["dns"] = {"192.0.2.2"};
     json wrongAccount = roadTypes()[2].isp;
     wrongAccount["password"] = "another-password";
     const Case cases[] = {
@@ -184,7 +195,8 @@ TEST(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
         {"a mask the page refuses", labPc(), json{{"groups", {10, 11}}}, staticAnswers, 7, "page 11: "},
         {"the WAN reading unanswered", labPc(), json{{"faults", {{"drop_every", 3}}}}, pppoe, 8,
          "get 11.0.1 11.0.2 10.1.2: no answer"},
-        {"the ISP refuses the account", labPc(), json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe, 9,
+        // The router is the PC's name server, so that the check gets past the name servers.
+        {"the ISP refuses the account", routerAsNameServer, json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe, 9,
          "the Internet check failed at the router's WAN state, read again: " + message("IDS_STRING_WAN_IP_FAIL")},
     };
     for (const Case& c : cases) {

@@ -286,7 +286,10 @@ void CAnsweringUser::tick()
     if (auto* box = qobject_cast<CNoticeDlg*>(modal)) {
         if (box->mode() != CNoticeDlg::Loading && box != answered_) {
             answered_ = box;
-            answerNotice(*box);
+            QTimer::singleShot(0, this, [this, guarded = QPointer<CNoticeDlg>(box)] {
+                if (guarded)
+                    answerNotice(*guarded);
+            });
         }
         return;
     }
@@ -306,7 +309,12 @@ void CAnsweringUser::tick()
         pending_ = -1;
         acted_ = index;
         actedFor_.restart();
-        act(index);
+        // Not from inside this timer's slot: a notice that the action opens runs its own event
+        // loop, in which a timer whose slot is still running never fires again.
+        QTimer::singleShot(0, this, [this, index] {
+            if (!ending_ && !closed_ && frame_->shownIndex() == index)
+                act(index);
+        });
         return;
     }
     if (acted_ >= 0 && acted_ == shown && pending_ < 0 && actedFor_.elapsed() > kNoMoveMs)
