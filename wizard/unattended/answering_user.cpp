@@ -134,8 +134,8 @@ CAnsweringUser::CAnsweringUser(answers::Answers answers, QString picturesFolder,
 
 CAnsweringUser::~CAnsweringUser()
 {
-    if (frame_ != nullptr)
-        frame_->app().deviceClient().SetObserver({});
+    if (client_ != nullptr)
+        client_->SetObserver({});
 }
 
 void CAnsweringUser::attach(CWizardDlg& frame)
@@ -151,7 +151,8 @@ void CAnsweringUser::attach(CWizardDlg& frame)
         closed_ = true;
         timer_.stop();
     });
-    frame.app().deviceClient().SetObserver([this](const CDeviceClient::Exchange& exchange) { onExchange(exchange); });
+    client_ = &frame.app().deviceClient();
+    client_->SetObserver([this](const CDeviceClient::Exchange& exchange) { onExchange(exchange); });
     say("page " + std::to_string(frame.shownIndex()) + ": " + headline(frame.shownIndex()));
     onShown(frame.shownIndex());
     timer_.start();

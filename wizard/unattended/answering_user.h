@@ -72,7 +72,8 @@ private:
     answers::Answers answers_;
     QString picturesFolder_;
     Output output_;
-    CWizardDlg* frame_ = nullptr;
+    QPointer<CWizardDlg> frame_;
+    CDeviceClient* client_ = nullptr;  // the application's, which outlives the frame
     QTimer timer_;
 
     int pending_ = -1;       // the page shown and not yet acted on
