@@ -16,41 +16,11 @@
 #include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
 #include "lab_wizard.h"
-#include "road_types.h"
 #include "pages/connection_type_page.h"
 #include "pages/internet_check_page.h"
+#include "road_types.h"
 
 using nlohmann::json;
-
-namespace {
-
-// The lab's PC: the XP profile whose LAN DHCP server is the lab's router.
-json labPc()
-{
-    json pc = profile("xp");
-    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"},
-                                       {"address", "192.0.2.1"},
-                                       {"mask", "255.255.255.0"},
-                                       {"gateway", "192.0.2.2"},
-                                       {"dns", {"198.51.100.53", "198.51.100.54"}}};
-    return pc;
-}
-
-// The IDs of each set request in the router's log, in order.
-std::vector<std::string> setRequests(const std::string& log)
-{
-    std::vector<std::string> requests;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("set seq=", 0) != 0 || line.find(" ignored") != std::string::npos)
-            continue;
-        const auto ids = line.find("ids=");
-        requests.push_back(line.substr(ids + 4, line.find(' ', ids) - ids - 4));
-    }
-    return requests;
-}
-
-}  // namespace
 
 TEST(Road, DynamicAddressWithoutWirelessReachesTheFinishPage)
 {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-// One road per connection type: the account the emulated ISP expects, what the wizard must
+// The roads in the lab: its PC, and one road per connection type: the account the emulated ISP expects, what the wizard must
 // write for it, and the same answers as an answer file. Driven and unattended roads share it,
 // so that both must leave the router alike.
 struct RoadType {
@@ -55,6 +56,32 @@ inline const std::vector<RoadType>& roadTypes()
         };
     }();
     return types;
+}
+
+// The lab's PC: the XP profile whose LAN DHCP server is the lab's router. Needs temp_machine.h.
+inline nlohmann::json labPc()
+{
+    nlohmann::json pc = profile("xp");
+    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"},
+                                       {"address", "192.0.2.1"},
+                                       {"mask", "255.255.255.0"},
+                                       {"gateway", "192.0.2.2"},
+                                       {"dns", {"198.51.100.53", "198.51.100.54"}}};
+    return pc;
+}
+
+// The IDs of each set request in the router's log, in order.
+inline std::vector<std::string> setRequests(const std::string& log)
+{
+    std::vector<std::string> requests;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("set seq=", 0) != 0 || line.find(" ignored") != std::string::npos)
+            continue;
+        const auto ids = line.find("ids=");
+        requests.push_back(line.substr(ids + 4, line.find(' ', ids) - ids - 4));
+    }
+    return requests;
 }
 
 // The router's configuration for a road of that type.

@@ -10,23 +10,12 @@
 #include <sstream>
 
 #include "emulator_process.h"
-#include "road_types.h"
 #include "temp_machine.h"
+#include "road_types.h"
 
 using nlohmann::json;
 
 namespace {
-
-json labPc()
-{
-    json pc = profile("xp");
-    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"},
-                                       {"address", "192.0.2.1"},
-                                       {"mask", "255.255.255.0"},
-                                       {"gateway", "192.0.2.2"},
-                                       {"dns", {"198.51.100.53", "198.51.100.54"}}};
-    return pc;
-}
 
 // The English text of a message, on one line as the program prints it.
 std::string message(const std::string& key)
@@ -35,19 +24,6 @@ std::string message(const std::string& key)
     std::string text = json::parse(in)["strings"].value(key, "");
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
-}
-
-std::vector<std::string> setRequests(const std::string& log)
-{
-    std::vector<std::string> requests;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("set seq=", 0) != 0 || line.find(" ignored") != std::string::npos)
-            continue;
-        const auto ids = line.find("ids=");
-        requests.push_back(line.substr(ids + 4, line.find(' ', ids) - ids - 4));
-    }
-    return requests;
 }
 
 // One unattended run: a router (unless none is wanted), a PC, an answer file and the program.
