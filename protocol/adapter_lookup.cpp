@@ -35,22 +35,20 @@ std::optional<MacAddress> macFromBytes(const std::vector<std::uint8_t>& bytes)
     return mac;
 }
 
-// "00-A0-C9-14-C8-29" (or with any single separator) as six bytes.
+// "00-A0-C9-14-C8-29" (or with ':') as six bytes; a text with anything more names no adapter.
 std::optional<MacAddress> macFromPhysicalAddress(const std::string& text)
 {
     MacAddress mac{};
-    std::size_t pos = 0;
+    if (text.size() != 3 * mac.size() - 1)
+        return std::nullopt;
     for (std::size_t k = 0; k < mac.size(); ++k) {
-        if (k != 0) {
-            if (pos >= text.size())
-                return std::nullopt;
-            ++pos;  // separator
-        }
-        if (pos + 2 > text.size() || !std::isxdigit(static_cast<unsigned char>(text[pos])) ||
+        const std::size_t pos = 3 * k;
+        if (k != 0 && text[pos - 1] != '-' && text[pos - 1] != ':')
+            return std::nullopt;
+        if (!std::isxdigit(static_cast<unsigned char>(text[pos])) ||
             !std::isxdigit(static_cast<unsigned char>(text[pos + 1])))
             return std::nullopt;
         mac[k] = static_cast<std::uint8_t>(std::stoul(text.substr(pos, 2), nullptr, 16));
-        pos += 2;
     }
     return mac;
 }
@@ -99,17 +97,7 @@ std::optional<AdapterAddress> lookupLegacy(platform::System& system, const std::
     file.close();
     std::filesystem::remove(kIpconfigFile, ignored);
 
-    for (const auto& record : parseIpconfigAll(text.str())) {
-        if (record.physicalAddress != adapterKey)
-            continue;
-        if (record.ipAddress.empty())
-            return std::nullopt;
-        const auto mac = macFromPhysicalAddress(record.physicalAddress);
-        if (!mac)
-            return std::nullopt;
-        return AdapterAddress{record.ipAddress, *mac, {}};
-    }
-    return std::nullopt;
+    return adapterFromIpconfig(text.str(), adapterKey);
 }
 
 }  // namespace
@@ -146,6 +134,21 @@ std::vector<IpconfigRecord> parseIpconfigAll(const std::string& text)
             record.description = value;
     }
     return records;
+}
+
+std::optional<AdapterAddress> adapterFromIpconfig(const std::string& text, const std::string& adapterKey)
+{
+    for (const auto& record : parseIpconfigAll(text)) {
+        if (record.physicalAddress != adapterKey)
+            continue;
+        if (record.ipAddress.empty())
+            return std::nullopt;
+        const auto mac = macFromPhysicalAddress(record.physicalAddress);
+        if (!mac)
+            return std::nullopt;
+        return AdapterAddress{record.ipAddress, *mac, {}};
+    }
+    return std::nullopt;
 }
 
 std::optional<AdapterAddress> lookupAdapter(platform::System& system, const std::string& adapterKey)

@@ -35,4 +35,8 @@ struct IpconfigRecord {
 // The adapter sections of "ipconfig /all" output, at most ten.
 std::vector<IpconfigRecord> parseIpconfigAll(const std::string& text);
 
+// The first adapter of "ipconfig /all" output whose physical address reads exactly adapterKey,
+// when it has an IP address.
+std::optional<AdapterAddress> adapterFromIpconfig(const std::string& text, const std::string& adapterKey);
+
 }  // namespace vexo

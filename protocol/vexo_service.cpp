@@ -57,10 +57,18 @@ void RequestTable::close()
         else
             sweeper_.join();
     }
-    std::deque<std::shared_ptr<PendingRequest>> discarded;
     {
         std::lock_guard lock(mutex_);
         exists_ = false;
+    }
+    discardAll();
+}
+
+void RequestTable::discardAll()
+{
+    std::deque<std::shared_ptr<PendingRequest>> discarded;
+    {
+        std::lock_guard lock(mutex_);
         discarded.swap(requests_);
     }
     for (const auto& request : discarded)

@@ -45,6 +45,8 @@ public:
     bool open();
     // Stops the sweep and frees every request without callbacks.
     void close();
+    // Frees every request without callbacks; the table stays open and its sweep goes on.
+    void discardAll();
 
     bool add(std::shared_ptr<PendingRequest> request);
     // The oldest request with this sequence, or nothing.

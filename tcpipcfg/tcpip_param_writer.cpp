@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host_generation.h"
+#include "netsh_completion.h"
 #include "netsh_script.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -20,7 +21,6 @@ using platform::RegistryRoot;
 constexpr const char* kTemplateFile = "TEMPSCP.SCP";
 constexpr const char* kScriptFile = "USER.SCP";
 constexpr const char* kOutputFile = "ExecNetsh.txt";
-constexpr const char* kAccessFailure = "Unable to access configuration";
 constexpr unsigned kAfterNetshMs = 5000;
 constexpr unsigned kBeforeCheckMs = 1000;
 constexpr unsigned kBeforeReadBackMs = 2000;
@@ -77,29 +77,17 @@ int32_t applyWithNetsh(platform::System& system, const std::string& adapterName,
     if (!host.scriptOutput)
         return TCPIP_SUCCESS;
 
-    // netsh echoes every line it carried out except the first; its output is complete once it is
-    // no more than that line shorter than the script.
-    int32_t result = TCPIP_E_NOT_APPLIED;
-    std::uintmax_t scriptLength = 0;
-    std::uintmax_t outputLength = 0;
-    const std::uintmax_t unechoed = std::char_traits<char>::length(kScriptOutputLine);
+    NetshCompletion completion;
     for (int pass = 0; pass < kCompletionPasses; ++pass) {
+        std::optional<std::uintmax_t> scriptLength;
         if (const auto length = fs::file_size(scriptPath, ignored); !ignored)
             scriptLength = length;
-        const auto output = readWhole(outputPath);
-        if (output)
-            outputLength = output->size();
-        if (output && output->find(kAccessFailure) != std::string::npos)
+        const NetshProgress progress = completion.look(scriptLength, readWhole(outputPath));
+        if (progress == NetshProgress::AccessDenied)
             return TCPIP_E_ACCESS;
-        if (scriptLength > outputLength + unechoed) {
-            result = TCPIP_E_NOT_APPLIED;
-            continue;
-        }
-        result = TCPIP_SUCCESS;
-        break;
+        if (progress == NetshProgress::Done)
+            return TCPIP_SUCCESS;
     }
-    if (result != TCPIP_E_NOT_APPLIED)
-        return result;
 
     platform::sleepMs(kBeforeReadBackMs);
     TcpipParam current{};

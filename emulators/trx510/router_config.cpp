@@ -89,7 +89,7 @@ RouterConfig parseRouterConfig(const std::string& text, const std::string& sourc
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // a syntax error, or a number out of range
         fail(source, std::string("not valid JSON (") + error.what() + ")");
     }
     checkKeys(root,

@@ -56,7 +56,7 @@ RouterSettings StateFile::load(const RouterSettings& factory) const
     json root;
     try {
         root = json::parse(text.str());
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // a syntax error, or a number out of range
         fail(std::string("not valid JSON (") + error.what() + ")");
     }
     if (!root.is_object() || !root.contains("settings") || !root["settings"].is_object())

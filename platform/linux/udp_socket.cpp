@@ -27,6 +27,9 @@ sockaddr_in toSockaddr(std::uint32_t address, std::uint16_t port)
 
 std::optional<std::uint32_t> parseIpv4(const std::string& dotted)
 {
+    // inet_pton would read only up to a NUL and take "10.0.0.1\0junk" for an address.
+    if (dotted.find('\0') != std::string::npos)
+        return std::nullopt;
     in_addr addr{};
     if (inet_pton(AF_INET, dotted.c_str(), &addr) != 1)
         return std::nullopt;

@@ -345,8 +345,15 @@ bool RegistryTree::Key::operator==(const Key& other) const
     return name_ == other.name_ && values_ == other.values_ && subkeys_ == other.subkeys_;
 }
 
-void keyFromJson(const nlohmann::json& json, RegistryTree::Key& key)
+// As deep as the host's registry lets keys go; a file with deeper keys is damaged, and reading it
+// key within key would run out of stack.
+constexpr std::size_t kDeepestKey = 512;
+
+void keyFromJson(const nlohmann::json& json, RegistryTree::Key& key, std::size_t depth)
 {
+    if (depth > kDeepestKey)
+        throw std::invalid_argument("registry key \"" + key.name_ + "\" lies deeper than " +
+                                    std::to_string(kDeepestKey) + " levels");
     if (!json.is_object())
         throw std::invalid_argument("registry key \"" + key.name_ + "\" is not an object");
     if (json.contains("values"))
@@ -363,7 +370,7 @@ void keyFromJson(const nlohmann::json& json, RegistryTree::Key& key)
                 throw std::invalid_argument("registry key \"" + key.name_ + "\" has a bad subkey \"" + name + "\"");
             RegistryTree::Key& child = key.subkeys_.emplace_back();
             child.name_ = name;
-            keyFromJson(subkey, child);
+            keyFromJson(subkey, child, depth + 1);
         }
         std::sort(key.subkeys_.begin(), key.subkeys_.end(), [](const RegistryTree::Key& a, const RegistryTree::Key& b) {
             return lessIgnoringCase(a.name_, b.name_);
@@ -422,7 +429,7 @@ void to_json(nlohmann::json& json, const RegistryTree& tree) { keyToJson(json, t
 void from_json(const nlohmann::json& json, RegistryTree& tree)
 {
     tree.root_ = {};
-    keyFromJson(json, tree.root_);
+    keyFromJson(json, tree.root_, 0);
 }
 
 }  // namespace platform::sim

@@ -43,7 +43,7 @@ public:
 
     private:
         friend class RegistryTree;
-        friend void keyFromJson(const nlohmann::json& json, Key& key);
+        friend void keyFromJson(const nlohmann::json& json, Key& key, std::size_t depth);
 
         std::vector<Key>::const_iterator lowerBound(const std::string& name) const;
 

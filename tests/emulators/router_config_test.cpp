@@ -47,6 +47,7 @@ TEST(RouterConfig, RefusesDamagedConfigurationNamingTheFile)
         {"{\"factory\": {\"11.0.2\": \"0\"}}", "11.0.2"},
         {"{\"factory\": {\"11.1.11\": \"on\"}}", "11.1.11"},
         {"{\"faults\": {\"silent\": \"yes\"}}", "silent"},
+        {"{\"restart_seconds\": 1e400}", "not valid JSON"},  // a number no double holds
     };
     for (const auto& [text, reason] : cases) {
         try {
@@ -69,6 +70,7 @@ TEST(StateFile, RefusesDamagedStateNamingTheFile)
         {"{\"settings\": {\"11.0.1\": \"2\"}}", "11.0.1"},
         {"{\"settings\": {\"11.1.3\": 1}}", "11.1.3"},
         {"{\"settings\": {}, \"wan_type\": \"cable\"}", "wan_type"},
+        {"{\"settings\": {\"12.3.1.7\": -6e76114}}", "not valid JSON"},
     };
     for (const auto& [text, reason] : cases) {
         const auto path = scratch.write("state.json", text);

@@ -82,6 +82,11 @@ TEST_F(ProfileFileTest, DecodesUtf8Utf16AndTheAnsiCodePage)
     CProfileFile wide(write(utf16));
     wide.readText(QStringLiteral("S"), QStringLiteral("K"), {}, out);
     EXPECT_EQ(out, QStringLiteral("v"));
+
+    // A surrogate without its partner is no character: it reads as the replacement character.
+    CProfileFile broken(write(std::string("\xFE\xFF\0[\0S\0]\0\n\0K\0=\xDC\x00\0v\xD8\x3D\xDE\x00", 22)));
+    broken.readText(QStringLiteral("S"), QStringLiteral("K"), {}, out);
+    EXPECT_EQ(out, QString::fromUtf16(u"\uFFFDv\U0001F600"));
 }
 
 TEST_F(ProfileFileTest, MissingFileGivesDefaultsAndDoesNotExist)

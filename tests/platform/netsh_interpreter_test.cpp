@@ -145,6 +145,7 @@ TEST(NetshScript, FailingLineStopsTheScriptAndIsReported)
         {"interface ip set address name=N source=static addr=10.0.0.300 mask=255.0.0.0 gateway=none"},
         {"interface ip set address name=N source=static addr=10.0.0.5 mask=255.0.0.0 gateway=10.0.0.1"},
         {"interface ip set address name=N source=static addr=DEF_IP mask=DEF_MASK gateway=none"},
+        {std::string("interface ip set address name=N source=static addr=10.0.0.5") + '\0' + " mask=255.0.0.0 gateway=none"},
         {"interface ip set address name={00000000-0000-0000-0000-000000000000} source=dhcp"},
         {"interface ip add dns name=N 192.168.0.254 index=2"},
         {"interface ip delete dns name=N 1.2.3.4"},

@@ -89,6 +89,21 @@ TEST(RegistryTree, MalformedTreesAreRefused)
     };
     for (const char* text : cases)
         EXPECT_ANY_THROW(nlohmann::json::parse(text).get<RegistryTree>()) << text;
+
+    // Keys within keys as deep as the host's registry goes, and no deeper: a file nested far
+    // deeper is refused, not read until the stack runs out.
+    auto nested = [](int depth) {
+        std::string text;
+        for (int k = 0; k < depth; ++k)
+            text += R"({"keys":{"k":)";
+        text += "{}";
+        for (int k = 0; k < depth; ++k)
+            text += "}}";
+        return nlohmann::json::parse(text);
+    };
+    EXPECT_NO_THROW(nested(512).get<RegistryTree>());
+    EXPECT_THROW(nested(513).get<RegistryTree>(), std::invalid_argument);
+    EXPECT_THROW(nested(100000).get<RegistryTree>(), std::invalid_argument);
 }
 
 TEST(MachineFile, WrittenTextIsTheJsonLibrarysOwnLayout)

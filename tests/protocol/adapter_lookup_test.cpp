@@ -103,6 +103,30 @@ TEST(AdapterLookup, IpconfigTextGivesOneRecordPerAdapter)
     EXPECT_EQ(capped.back().physicalAddress, "00-00-00-00-00-19");
 }
 
+TEST(AdapterLookup, OnlyAPhysicalAddressSpelledExactlyNamesAnAdapter)
+{
+    const struct {
+        const char* physicalAddress;
+        bool found;
+    } cases[] = {
+        {"00-E0-4C-39-0A-6B", true},
+        {"00:e0:4c:39:0a:6b", true},
+        {"00-E0-4C-39-0A-6B. . : 00-E0-4C-39-0A-6B", false},  // text after the address
+        {"00-E0-4C-39-0A-6", false},
+        {"00.E0.4C.39.0A.6B", false},
+        {"00E04C390A6B12345", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("0 Ethernet adapter :\nPhysical Address. . : ") + c.physicalAddress +
+                                 "\nIP Address. . : 192.0.2.20\n";
+        const auto found = vexo::adapterFromIpconfig(text, c.physicalAddress);
+        EXPECT_EQ(found.has_value(), c.found) << c.physicalAddress;
+        if (found) {
+            EXPECT_EQ(found->hardwareAddress, (vexo::MacAddress{0x00, 0xE0, 0x4C, 0x39, 0x0A, 0x6B}));
+        }
+    }
+}
+
 class LegacyLookup : public ::testing::Test {
 protected:
     void SetUp() override

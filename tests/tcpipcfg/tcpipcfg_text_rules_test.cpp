@@ -1,10 +1,12 @@
-// The library's text rules: name-server lists, netsh scripts, proxy texts and connection flags.
+// The library's text rules: name-server lists, netsh scripts and their output, proxy texts and
+// connection flags.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "name_server_text.h"
+#include "netsh_completion.h"
 #include "netsh_script.h"
 #include "proxy_text.h"
 
@@ -131,6 +133,24 @@ TEST(NetshScript, PlaceholdersAreReplacedOnlyAsWholeWords)
     TcpipParam tricky = p;
     std::strcpy(tricky.ipAddress, "DEF_IP");
     EXPECT_EQ(tavcor::fillPlaceholders("DEF_IP DEF_IP", tricky), "DEF_IP DEF_IP");
+}
+
+TEST(NetshCompletion, OutputIsCompleteOnceNoMoreThanTheFileLineShorterThanTheScript)
+{
+    using tavcor::NetshProgress;
+    const std::string script(100, 's');
+    const std::string complete(100 - 27, 'o');
+    EXPECT_EQ(tavcor::NetshCompletion().look(script.size(), complete), NetshProgress::Done);
+    EXPECT_EQ(tavcor::NetshCompletion().look(script.size(), complete.substr(1)), NetshProgress::Running);
+    EXPECT_EQ(tavcor::NetshCompletion().look(script.size(), std::nullopt), NetshProgress::Running);
+    EXPECT_EQ(tavcor::NetshCompletion().look(script.size(), "x\nUnable to access configuration\n"),
+              NetshProgress::AccessDenied);
+
+    // A look that cannot read a file keeps what an earlier look found.
+    tavcor::NetshCompletion completion;
+    EXPECT_EQ(completion.look(script.size(), complete.substr(1)), NetshProgress::Running);
+    EXPECT_EQ(completion.look(std::nullopt, complete), NetshProgress::Done);
+    EXPECT_EQ(completion.look(std::nullopt, std::nullopt), NetshProgress::Done);
 }
 
 TEST(ProxyText, HostAndPortSplitOnlyInTheLastSixCharacters)

@@ -6,6 +6,14 @@ namespace {
 
 using Kind = VexoCommand::Kind;
 
+std::string idOfParts(int parts)
+{
+    std::string id = "1";
+    for (int k = 1; k < parts; ++k)
+        id += ".1";
+    return id;
+}
+
 TEST(VexoCommandLine, ParsesEachCommand)
 {
     const auto discover = parseVexoCommand({"--json", "discover", "--adapter", "vxh"});
@@ -29,6 +37,7 @@ TEST(VexoCommandLine, ParsesEachCommand)
               (std::vector<std::pair<std::string, std::string>>{{"12.3.1.5", "a=b"}, {"11.1.7", ""}}));
 
     EXPECT_EQ(parseVexoCommand({"get", "--help"}).command.kind, Kind::Help);
+    EXPECT_EQ(parseVexoCommand({"get", "--mac", "02:00:5E:00:10:0A", idOfParts(255)}).error, "");
 }
 
 TEST(VexoCommandLine, RefusesUsageErrors)
@@ -44,6 +53,8 @@ TEST(VexoCommandLine, RefusesUsageErrors)
         {"get", "--mac", "02:00:5E:00:10:01", "11.x.1"},
         {"get", "--mac", "02:00:5E:00:10:01", "11.256"},
         {"get", "--mac", "02:00:5E:00:10:01", "11..1"},
+        {"get", "--mac", "02:00:5E:00:10:01", idOfParts(256)},  // the wire takes at most 255 bytes
+        {"set", "--mac", "02:00:5E:00:10:01", idOfParts(256) + "=x"},
         {"get", "--mac", "02:00:5E:00:10:01", "--wait", "soon", "11.1.1"},
         {"set", "--mac", "02:00:5E:00:10:01", "12.3.1.5"},      // no "="
         {"set", "--mac", "02:00:5E:00:10:01", "=x"},

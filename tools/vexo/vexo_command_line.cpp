@@ -56,8 +56,10 @@ bool parseMac(const std::string& text, std::array<std::uint8_t, 6>& mac)
 
 bool isAttributeId(const std::string& text)
 {
+    // Each number is one byte of the ID on the wire, whose length is one byte too.
+    constexpr std::size_t kMostParts = 255;
     std::size_t start = 0;
-    for (;;) {
+    for (std::size_t parts = 1; parts <= kMostParts; ++parts) {
         const std::size_t dot = text.find('.', start);
         const std::string part = text.substr(start, dot == std::string::npos ? dot : dot - start);
         unsigned value = 0;
@@ -69,6 +71,7 @@ bool isAttributeId(const std::string& text)
             return true;
         start = dot + 1;
     }
+    return false;
 }
 
 ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)

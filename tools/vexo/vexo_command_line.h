@@ -29,7 +29,7 @@ struct ParsedVexoCommand {
 
 ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments);
 
-// A dotted attribute ID: numbers from 0 to 255 separated by single dots.
+// A dotted attribute ID: at most 255 numbers from 0 to 255 separated by single dots.
 bool isAttributeId(const std::string& text);
 
 // The one line for a usage error: the error, then where the help is.

@@ -19,13 +19,27 @@ struct Section {
     std::vector<Entry> entries;
 };
 
+// A surrogate without its partner is no character that any encoding can hold, or that the
+// wizard could pass on; it reads as the replacement character.
+QString withoutLoneSurrogates(QString text)
+{
+    const QString& read = text;
+    for (qsizetype k = 0; k < read.size(); ++k) {
+        if (read[k].isHighSurrogate() && k + 1 < read.size() && read[k + 1].isLowSurrogate())
+            ++k;
+        else if (read[k].isSurrogate())
+            text[k] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // A file without a byte-order mark is UTF-8 when it decodes as such, else text in the
 // machine's ANSI code page, as files written by the host's own editors are.
 QString decode(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringDecoder::Utf16);
-        return decoder.decode(bytes);
+        return withoutLoneSurrogates(decoder.decode(bytes));
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
