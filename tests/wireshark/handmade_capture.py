@@ -13,7 +13,7 @@ import pathlib
 import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
-CORPUS = HERE.parent / "fuzz" / "corpus"
+CORPUS = HERE.parent / "fuzz" / "corpus" / "datagram"
 
 DEVICE_PORT = 64512
 CLIENT_PORT = 50000
