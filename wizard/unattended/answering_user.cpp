@@ -190,8 +190,7 @@ void CAnsweringUser::stop(RoadEnd end, const std::string& why)
         complain(why);
     }
     end_ = end;
-    complain("exit " + std::to_string(static_cast<int>(end)) + ": " +
-                    roadEnds()[static_cast<std::size_t>(end)].meaning);
+    complain("exit " + std::to_string(static_cast<int>(end)) + ": " + roadEnds()[static_cast<std::size_t>(end)].meaning);
 }
 
 void CAnsweringUser::onShown(int index)
@@ -201,15 +200,15 @@ void CAnsweringUser::onShown(int index)
     // The working pages move on by themselves.
     pending_ = index == 7 || index == 8 || index == 17 || index == 18 ? -1 : index;
     if (index == 7)
-        detectionPassed_ = true;
+        detectionReached_ = true;
     if (index == 18)
         if (auto* check = qobject_cast<CInternetCheckPage*>(frame_->page(18)))
             check->report = [this](const QString& line) { say("  check: " + line.toStdString()); };
     if (ending_)
         return;
-    if (index <= 3 && detectionPassed_) {
+    if (index <= 3 && detectionReached_) {
         if (!lastFailedExchange_.empty())
-            stop(RoadEnd::RouterRefused, "page 8: " + lastFailedExchange_ + "; the wizard went back to page " + std::to_string(index));
+            stop(RoadEnd::RouterRefused, "the router: " + lastFailedExchange_ + "; the wizard went back to page " + std::to_string(index));
         else
             stop(RoadEnd::NotRun, "the wizard went back to page " + std::to_string(index));
         return;

@@ -83,7 +83,7 @@ private:
     QPointer<CNoticeDlg> answered_;
     bool languageChosen_ = false;
     bool passwordTyped_ = false;
-    bool detectionPassed_ = false;
+    bool detectionReached_ = false;
     bool ending_ = false;
     bool closed_ = false;
     RoadEnd end_ = RoadEnd::NotRun;
