@@ -20,6 +20,7 @@
 #include "fuzz_machine.h"
 #include "name_server_text.h"
 #include "netsh_interpreter.h"
+#include "registry_text.h"
 #include "platform/udp_socket.h"
 #include "sim/command_line.h"
 #include "sim/tcpip_view.h"
@@ -43,19 +44,6 @@ bool allValidAndDistinct(std::vector<std::string> servers)
         return false;
     std::sort(servers.begin(), servers.end());
     return std::adjacent_find(servers.begin(), servers.end()) == servers.end();
-}
-
-std::string registryText(const MachineState& state, const std::string& key, const char* name)
-{
-    const auto* value = state.localMachine.get(key, name);
-    if (value == nullptr)
-        return "<missing>";
-    if (auto text = value->asText())
-        return *text;
-    std::string joined;
-    for (const auto& line : value->asMultiText().value_or(std::vector<std::string>{}))
-        joined += (joined.empty() ? "" : ",") + line;
-    return joined;
 }
 
 void checkMachine(const MachineState& state)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "netsh_interpreter.h"
+#include "registry_text.h"
 #include "sim/tcpip_view.h"
 #include "temp_machine.h"
 
@@ -23,19 +24,6 @@ std::string script(const std::vector<std::string>& lines)
         text += expanded + "\n";
     }
     return text;
-}
-
-std::string registryText(const MachineState& state, const char* key, const char* name)
-{
-    const auto* value = state.localMachine.get(key, name);
-    if (value == nullptr)
-        return "<missing>";
-    if (auto text = value->asText())
-        return *text;
-    std::string joined;
-    for (const auto& line : value->asMultiText().value_or(std::vector<std::string>{}))
-        joined += (joined.empty() ? "" : ",") + line;
-    return joined;
 }
 
 // The host's three views of the adapter must tell the same story.
