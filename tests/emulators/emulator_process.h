@@ -100,8 +100,9 @@ struct Finished {
     std::string err;
 };
 
-// Runs argv to its end in this process's namespace (or another one with `ip netns exec`).
-inline Finished runToEnd(const std::vector<std::string>& argv)
+// Runs argv to its end in this process's namespace (or another one with `ip netns exec`). A
+// program still running after the bound is killed, and its error output says so.
+inline Finished runToEnd(const std::vector<std::string>& argv, std::chrono::seconds bound = std::chrono::seconds(120))
 {
     const ScratchDir scratch;
     const auto outPath = scratch / "out";
@@ -120,10 +121,23 @@ inline Finished runToEnd(const std::vector<std::string>& argv)
     }
     Finished finished;
     int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    bool killed = false;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!killed && WIFEXITED(status))
         finished.exitCode = WEXITSTATUS(status);
     finished.out = readFile(outPath);
     finished.err = readFile(errPath);
+    if (killed)
+        finished.err += "\n[still running after " + std::to_string(bound.count()) + " s: killed]\n";
     return finished;
 }
 

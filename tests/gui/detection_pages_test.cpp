@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -128,6 +129,46 @@ TEST(DetectionPage, FactoryPasswordLogsInWithoutAPromptAndTheWindowKeepsPainting
     EXPECT_TRUE(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kPppoe)->isChecked());
     EXPECT_TRUE(frame.page(9)->background().source().endsWith(QStringLiteral("page06b.png")));
     takePicture(frame, QStringLiteral("US-page09-pppoe-proposed"));
+}
+
+// The login waits ten seconds for the router's answer: a router that answers after 3 s is logged
+// in with the factory password, and a silent one is asked for its password only after the ten
+// seconds.
+TEST(DetectionPage, TheLoginWaitsTenSecondsForTheRoutersAnswer)
+{
+    REQUIRE_PEER_LAB(lab);
+    {
+        SCOPED_TRACE("an answer after 3 s");
+        LabWizard wizard(lab);
+        ASSERT_TRUE(wizard.startRouter({{"faults", {{"delay_ms", 3000}}}}));
+        wizard.open();
+        wizard.walkToDetection();
+        ASSERT_TRUE(wizard.settlesOn(9, 60000));
+        EXPECT_EQ(wizard.user.seen(), QStringList());
+        EXPECT_NE(wizard.router->log().find("ids=11.1.1 digest=ok"), std::string::npos) << wizard.router->log();
+    }
+    {
+        SCOPED_TRACE("no answer to the login");
+        LabWizard wizard(lab);
+        // The discovery is answered, the login, the second request, is not.
+        ASSERT_TRUE(wizard.startRouter({{"faults", {{"drop_every", 2}}}}));
+        QElapsedTimer sinceLogin;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!sinceLogin.isValid() && wizard.router->log().find("ids=11.1.1") != std::string::npos)
+                sinceLogin.start();
+        });
+        watch.start(20);
+        qint64 promptAfter = -1;
+        wizard.user.answer(NoticeUser::Press::Action, {}, [&] { promptAfter = sinceLogin.isValid() ? sinceLogin.elapsed() : -1; });
+        wizard.user.answer(NoticeUser::Press::Ok);
+        wizard.open();
+        wizard.walkToDetection();
+        ASSERT_TRUE(wizard.settlesOn(2, 60000));
+        EXPECT_EQ(wizard.user.seen(), QStringList({wizard.text("IDS_STRING_LOGIN_PW_ERROR"),
+                                                   wizard.text("IDS_STRING_WARNING_FACTORY_DEFAULT")}));
+        EXPECT_GE(promptAfter, 9500) << "the password prompt came " << promptAfter << " ms after the login request";
+    }
 }
 
 TEST(DetectionPage, PasswordPromptUntilAPasswordWorksOrTheUserGivesUp)

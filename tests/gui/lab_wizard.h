@@ -60,16 +60,30 @@ public:
     }
 
     // Waits until the page is shown and the frame's buttons are free again, as they are once a
-    // page has finished its work.
-    [[nodiscard]] bool settlesOn(int page, int milliseconds = 40000)
+    // page has finished its work. A notice that the person was not told to expect ends the wait
+    // at once; a failure says what was awaited and what was seen.
+    [[nodiscard]] ::testing::AssertionResult settlesOn(int page, int milliseconds = 40000)
     {
         CWizardDlg& frame = *run.frame;
-        return waitUntil(
+        const bool settled = waitUntil(
             [&] {
-                return frame.shownIndex() == page && frame.button(CWizardDlg::kBack)->isEnabled() &&
-                       NoticeUser::shown() == nullptr;
+                return user.unexpected() > 0 || (frame.shownIndex() == page && frame.button(CWizardDlg::kBack)->isEnabled() &&
+                                                 NoticeUser::shown() == nullptr);
             },
             milliseconds);
+        if (settled && user.unexpected() == 0)
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure();
+        if (user.unexpected() > 0)
+            failure << "a notice came that the person was not told to expect";
+        else
+            failure << "not settled within " << milliseconds << " ms";
+        failure << ", awaiting page " << page << "; seen: page " << frame.shownIndex() << " with Back "
+                << (frame.button(CWizardDlg::kBack)->isEnabled() ? "on" : "off") << ", notices "
+                << user.seen().join(QStringLiteral(" | ")).toStdString();
+        if (router)
+            failure << "\nthe router's log:\n" << router->log();
+        return failure;
     }
 
     QString text(const char* key) const { return run.app->text(QString::fromLatin1(key)); }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +52,19 @@ TEST(Road, DynamicAddressWithoutWirelessReachesTheFinishPage)
 
 namespace {
 
+// Waits until the Internet check has ended: the finish page, or a failure the user declined to
+// retry.
+bool checkEnds(CWizardDlg& frame, int milliseconds = 120000)
+{
+    auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
+    return waitUntil(
+        [&] {
+            return frame.shownIndex() == 19 ||
+                   (frame.shownIndex() == 18 && !check->running() && !frame.button(CWizardDlg::kNext)->isVisible());
+        },
+        milliseconds);
+}
+
 // A road with the dynamic address and no wireless part, up to the Internet check.
 struct CheckRoad {
     CheckRoad(const emulatortest::PeerLab& lab, const json& pc, const json& router) : wizard(lab, pc)
@@ -71,18 +86,7 @@ struct CheckRoad {
         ASSERT_EQ(frame.shownIndex(), 17);
     }
 
-    // Waits until the check has ended: the finish page, or a failure the user declined to retry.
-    bool ends(int milliseconds = 120000)
-    {
-        CWizardDlg& frame = *wizard.run.frame;
-        auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
-        return waitUntil(
-            [&] {
-                return frame.shownIndex() == 19 ||
-                       (frame.shownIndex() == 18 && !check->running() && !frame.button(CWizardDlg::kNext)->isVisible());
-            },
-            milliseconds);
-    }
+    bool ends(int milliseconds = 120000) { return checkEnds(*wizard.run.frame, milliseconds); }
 
     LabWizard wizard;
     bool started = false;
@@ -100,97 +104,175 @@ json pcWithLease(const json& dns, const json& internet = json::object())
 
 }  // namespace
 
-TEST(RoadFailures, EachFailureWithTheUsersWayOut)
+TEST(RoadFailures, NoNameServerInTheLeaseAndTheUserStops)
 {
     REQUIRE_PEER_LAB(lab);
-    {
-        SCOPED_TRACE("no name server in the lease; the user stops");
-        CheckRoad road(lab, pcWithLease(json::array()), json::object());
-        ASSERT_TRUE(road.started);
-        road.wizard.user.answer(NoticeUser::Press::Cancel);
-        road.drive();
-        ASSERT_TRUE(road.ends());
-        CWizardDlg& frame = *road.wizard.run.frame;
-        EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_DNS_ERROR")});
-        EXPECT_EQ(frame.shownIndex(), 18);
-        EXPECT_TRUE(findControl(frame.page(18), CInternetCheckPage::kFailureIndicator)->isVisible());
-        EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isVisible());
-        EXPECT_TRUE(frame.button(CWizardDlg::kBack)->isEnabled());
-        EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
-        frame.button(CWizardDlg::kBack)->click();
-        EXPECT_EQ(frame.shownIndex(), 9);
-    }
-    {
-        SCOPED_TRACE("a proxy that does not answer");
-        CheckRoad road(lab, pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}),
-                       json::object());
-        ASSERT_TRUE(road.started);
-        road.wizard.user.answer(NoticeUser::Press::Ok);      // the proxy notice
-        road.wizard.user.answer(NoticeUser::Press::Cancel);  // the failure notice
-        road.drive();
-        ASSERT_TRUE(road.ends());
-        const QString proxy = road.wizard.text("IDS_STRING_PROXY_ERROR");
-        EXPECT_EQ(road.wizard.user.seen(), QStringList({proxy, proxy}));
-    }
-    {
-        SCOPED_TRACE("the WAN cable out after the restart, plugged in again, and a retry that passes");
-        // The router is the PC's name server, so the name servers answer while the WAN is down.
-        CheckRoad road(lab, pcWithLease({"192.0.2.2"}), json::object());
-        ASSERT_TRUE(road.started);
-        auto& router = *road.wizard.router;
-        QTimer pullCable;
-        QObject::connect(&pullCable, &QTimer::timeout, [&] {
-            if (router.log().find("restart: silent") != std::string::npos) {
-                router.signal(SIGUSR1);
-                pullCable.stop();
-            }
-        });
-        pullCable.start(50);
-        road.wizard.user.answer(NoticeUser::Press::Ok, {}, [&] {
+    CheckRoad road(lab, pcWithLease(json::array()), json::object());
+    ASSERT_TRUE(road.started);
+    road.wizard.user.answer(NoticeUser::Press::Cancel);
+    road.drive();
+    ASSERT_TRUE(road.ends());
+    CWizardDlg& frame = *road.wizard.run.frame;
+    EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_DNS_ERROR")});
+    EXPECT_EQ(frame.shownIndex(), 18);
+    EXPECT_TRUE(findControl(frame.page(18), CInternetCheckPage::kFailureIndicator)->isVisible());
+    EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isVisible());
+    EXPECT_TRUE(frame.button(CWizardDlg::kBack)->isEnabled());
+    EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
+    frame.button(CWizardDlg::kBack)->click();
+    EXPECT_EQ(frame.shownIndex(), 9);
+}
+
+TEST(RoadFailures, AProxyThatDoesNotAnswer)
+{
+    REQUIRE_PEER_LAB(lab);
+    CheckRoad road(lab, pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}),
+                   json::object());
+    ASSERT_TRUE(road.started);
+    road.wizard.user.answer(NoticeUser::Press::Ok);      // the proxy notice
+    road.wizard.user.answer(NoticeUser::Press::Cancel);  // the failure notice
+    road.drive();
+    ASSERT_TRUE(road.ends());
+    const QString proxy = road.wizard.text("IDS_STRING_PROXY_ERROR");
+    EXPECT_EQ(road.wizard.user.seen(), QStringList({proxy, proxy}));
+}
+
+TEST(RoadFailures, WanCableOutAfterTheRestartPluggedInAgainAndARetryThatPasses)
+{
+    REQUIRE_PEER_LAB(lab);
+    // The router is the PC's name server, so the name servers answer while the WAN is down.
+    CheckRoad road(lab, pcWithLease({"192.0.2.2"}), json::object());
+    ASSERT_TRUE(road.started);
+    auto& router = *road.wizard.router;
+    QTimer pullCable;
+    QObject::connect(&pullCable, &QTimer::timeout, [&] {
+        if (router.log().find("restart: silent") != std::string::npos) {
             router.signal(SIGUSR1);
-            ASSERT_TRUE(router.waitForLog("WAN cable plugged in", std::chrono::seconds(5)));
-        });
-        road.drive();
-        ASSERT_TRUE(road.ends(180000));
-        EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_WAN_DISCONNECTED")});
+            pullCable.stop();
+        }
+    });
+    pullCable.start(50);
+    road.wizard.user.answer(NoticeUser::Press::Ok, {}, [&] {
+        router.signal(SIGUSR1);
+        ASSERT_TRUE(router.waitForLog("WAN cable plugged in", std::chrono::seconds(5)));
+    });
+    road.drive();
+    ASSERT_TRUE(road.ends(180000));
+    EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text("IDS_STRING_WAN_DISCONNECTED")});
+    EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
+}
+
+namespace {
+
+struct RouterFault {
+    const char* name;
+    json faults;
+    const char* message;  // nullptr: the road reaches the finish page
+};
+
+const RouterFault kRouterFaults[] = {
+    {"slow answers", {{"delay_ms", 1500}}, nullptr},
+    {"every answer twice", {{"duplicate", true}}, nullptr},
+    {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_WAN_DISCONNECTED"},
+    // The fifth request, the save, is lost: the wizard pauses and restarts the router all the
+    // same, which comes back with its factory settings, a dynamic address too.
+    {"every fifth request lost", {{"drop_every", 5}}, nullptr},
+};
+
+class RouterFaults : public ::testing::TestWithParam<RouterFault> {};
+
+}  // namespace
+
+TEST_P(RouterFaults, GiveTheirMessageOrTheRoadGoesOn)
+{
+    REQUIRE_PEER_LAB(lab);
+    const RouterFault& c = GetParam();
+    CheckRoad road(lab, labPc(), {{"faults", c.faults}});
+    ASSERT_TRUE(road.started);
+    road.wizard.user.answer(NoticeUser::Press::Cancel);
+    road.drive();
+    ASSERT_TRUE(road.ends());
+    if (c.faults.contains("drop_every")) {
+        EXPECT_NE(road.wizard.router->log().find("ids=10.1.3 ignored: dropped"), std::string::npos);
+    }
+    if (c.message == nullptr) {
         EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
+        EXPECT_TRUE(road.wizard.user.seen().isEmpty());
+    } else {
+        EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text(c.message)});
     }
 }
 
-TEST(RoadFailures, RouterFaultsGiveTheirMessageOrTheRoadGoesOn)
+INSTANTIATE_TEST_SUITE_P(RoadFailures, RouterFaults, ::testing::ValuesIn(kRouterFaults),
+                         [](const auto& row) { return rowName(row.param.name); });
+
+// The check tries the second name server when the first is silent.
+TEST(Road, TheFirstNameServerSilentAndTheSecondAnswering)
 {
     REQUIRE_PEER_LAB(lab);
-    struct Case {
-        const char* name;
-        json faults;
-        const char* message;  // nullptr: the road reaches the finish page
-    };
-    const Case cases[] = {
-        {"slow answers", {{"delay_ms", 1500}}, nullptr},
-        {"every answer twice", {{"duplicate", true}}, nullptr},
-        {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_WAN_DISCONNECTED"},
-        // The fifth request, the save, is lost: the wizard pauses and restarts the router all the
-        // same, which comes back with its factory settings, a dynamic address too.
-        {"every fifth request lost", {{"drop_every", 5}}, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CheckRoad road(lab, labPc(), {{"faults", c.faults}});
-        ASSERT_TRUE(road.started);
-        road.wizard.user.answer(NoticeUser::Press::Cancel);
-        road.drive();
-        ASSERT_TRUE(road.ends());
-        if (c.faults.contains("drop_every")) {
-            EXPECT_NE(road.wizard.router->log().find("ids=10.1.3 ignored: dropped"), std::string::npos);
-        }
-        if (c.message == nullptr) {
-            EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
-            EXPECT_TRUE(road.wizard.user.seen().isEmpty());
-        } else {
-            EXPECT_EQ(road.wizard.user.seen(), QStringList{road.wizard.text(c.message)});
-        }
-    }
+    CheckRoad road(lab, pcWithLease({"198.51.100.99", "198.51.100.53"}), json::object());
+    ASSERT_TRUE(road.started);
+    road.wizard.user.answer(NoticeUser::Press::Cancel);
+    road.drive();
+    ASSERT_TRUE(road.ends()) << "the check did not end; on page " << road.wizard.run.frame->shownIndex();
+    EXPECT_EQ(road.wizard.user.seen(), QStringList());
+    EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
 }
+
+namespace {
+
+class SaveWait : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// The save page waits the router's restart time and 16 s more after the restart request before
+// it moves on to the Internet check, and its bar is paced to fill in that time.
+TEST_P(SaveWait, TheRoutersRestartTimeAndSixteenSecondsAfterTheRestartRequest)
+{
+    REQUIRE_PEER_LAB(lab);
+    const int restartSeconds = GetParam();
+    json router = json::object();
+    if (restartSeconds != 50)
+        router["restart_seconds"] = restartSeconds;
+    else
+        router["restart_seconds"] = nullptr;  // the emulator's own, the wizard's default too
+    CheckRoad road(lab, labPc(), router);
+    ASSERT_TRUE(road.started);
+    const double wait = restartSeconds + 16;
+    CWizardDlg& frame = road.wizard.open();
+    road.opened = true;
+    auto* bar = findControl<QProgressBar>(frame.page(17), 1041);
+    ASSERT_NE(bar, nullptr);
+    QElapsedTimer sinceRestart;
+    double checkEnteredAfter = -1;
+    int barHalfway = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!sinceRestart.isValid()) {
+            if (setRequests(road.wizard.router->log()).size() == 3)  // the WAN, the save, the restart
+                sinceRestart.start();
+            return;
+        }
+        const double seconds = static_cast<double>(sinceRestart.elapsed()) / 1000.0;
+        if (barHalfway < 0 && seconds >= wait / 2)
+            barHalfway = bar->value() * 100 / bar->maximum();
+        if (checkEnteredAfter < 0 && frame.shownIndex() == 18)
+            checkEnteredAfter = seconds;
+    });
+    watch.start(20);
+    road.drive();
+    ASSERT_TRUE(waitUntil([&] { return checkEnteredAfter >= 0; }, static_cast<int>(wait * 1000) + 40000))
+        << "page 18 was not entered; on page " << frame.shownIndex() << "\n" << road.wizard.router->log();
+    EXPECT_GE(checkEnteredAfter, wait - 0.1) << "the Internet check began too early";
+    EXPECT_LE(checkEnteredAfter, wait + 15) << "the Internet check began too late";
+    // Halfway through the wait the bar is near the middle, not full.
+    EXPECT_GE(barHalfway, 20) << "bar at " << barHalfway << "% halfway through " << wait << " s";
+    EXPECT_LE(barHalfway, 80) << "bar at " << barHalfway << "% halfway through " << wait << " s";
+    EXPECT_TRUE(road.ends());
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, SaveWait, ::testing::Values(2, 50),
+                         [](const auto& row) { return "RestartSeconds" + std::to_string(row.param); });
 
 TEST(Road, ClosingTheWizardDuringTheCheckEndsIt)
 {
@@ -239,20 +321,18 @@ void typeAddress(QWidget* page, int id, const QString& address)
 
 }  // namespace
 
-// One road for each connection type, with and without the wireless part: the person types the
-// account the emulated ISP expects, the wizard writes it, and the PC reaches the emulated
-// Internet through the router.
-TEST(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
+namespace {
+
+// How a person chooses and fills each type, in the order of roadTypes().
+struct Driving {
+    int radio;
+    int wanTypeListEntry;  // -1: none; else the entry chosen on the PPTP page
+    int wanPage;
+    std::function<void(QWidget*)> fill;
+};
+
+Driving drivingFor(std::size_t road)
 {
-    REQUIRE_PEER_LAB(lab);
-    ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
-    // How a person chooses and fills each type, in the order of roadTypes().
-    struct Driving {
-        int radio;
-        int wanTypeListEntry;  // -1: none; else the entry chosen on the PPTP page
-        int wanPage;
-        std::function<void(QWidget*)> fill;
-    };
     const auto account = [](int passwordId) {
         return [passwordId](QWidget* page) {
             type(page, 1018, QString::fromLatin1(kRoadUser));
@@ -271,65 +351,122 @@ TEST(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
          }},
         {CConnectionTypePage::kPppoe, -1, 12, account(1010)},
         {CConnectionTypePage::kOther, -1, 13,
-         [&](QWidget* page) {
+         [=](QWidget* page) {
              account(1035)(page);
              typeAddress(page, 1033, QStringLiteral("198.51.100.7"));
          }},
         {CConnectionTypePage::kOther, 1, 14,
-         [&](QWidget* page) {
+         [=](QWidget* page) {
              account(1035)(page);
              typeAddress(page, 1033, QStringLiteral("198.51.100.8"));
          }},
         {CConnectionTypePage::kOther, 2, 15,
-         [&](QWidget* page) {
+         [=](QWidget* page) {
              account(1035)(page);
              type(page, 1040, QStringLiteral("login.isp.example"));
          }},
     };
-    ASSERT_EQ(std::size(driving), roadTypes().size());
-    for (std::size_t k = 0; k < roadTypes().size(); ++k) {
-        const RoadType& road = roadTypes()[k];
-        const Driving& c = driving[k];
-        SCOPED_TRACE(road.name);
-        LabWizard wizard(lab, labPc());
-        ASSERT_TRUE(wizard.startRouter(routerFor(road)));
-        CWizardDlg& frame = wizard.open();
-        wizard.walkToDetection();
-        ASSERT_TRUE(wizard.settlesOn(9));
-        findControl<CSkinButton>(frame.page(9), c.radio)->click();
-        frame.button(CWizardDlg::kNext)->click();
-        if (c.wanTypeListEntry >= 0)
-            frame.wanTypeList()->activated(c.wanTypeListEntry);
-        ASSERT_EQ(frame.shownIndex(), c.wanPage);
-        if (c.fill) {
-            c.fill(frame.page(c.wanPage));
-            frame.button(CWizardDlg::kNext)->click();
-        }
-        if (road.wireless) {
-            ASSERT_EQ(frame.shownIndex(), 16);
-            QWidget* page = frame.page(16);
-            type(page, 1021, QString::fromLatin1(kRoadNetwork));
-            findControl<QComboBox>(page, 1024)->setCurrentIndex(3);  // WPA2-PSK
-            type(page, 1022, QString::fromLatin1(kRoadKey));
-            frame.button(CWizardDlg::kNext)->click();
-            ASSERT_EQ(frame.shownIndex(), 6);
-            frame.button(CWizardDlg::kNext)->click();
-        }
-        ASSERT_EQ(frame.shownIndex(), 17) << wizard.user.seen().join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(waitUntil([&] { return frame.shownIndex() == 19; }, 90000))
-            << "stuck on page " << frame.shownIndex() << "; notices: "
-            << wizard.user.seen().join(QLatin1Char('|')).toStdString() << "\n" << wizard.router->log();
-        EXPECT_TRUE(wizard.user.seen().isEmpty());
-
-        // The set requests in order, and what the router saved.
-        EXPECT_EQ(setRequests(wizard.router->log()), expectedSets(road));
-        const json saved = wizard.savedState();
-        EXPECT_EQ(saved.value("wan_type", ""), road.isp["type"].get<std::string>());
-        if (road.wireless) {
-            EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), kRoadNetwork);
-            EXPECT_EQ(saved["settings"].value("12.3.2.1", ""), "6");
-        }
-        const auto adapter = wizard.run.pc.state().adapters.at(0);
-        EXPECT_TRUE(adapter.dhcp);
-    }
+    static_assert(std::size(driving) == 6);
+    return driving[road];
 }
+
+// As a person: from the start page through the pages of the road's type, typing its account,
+// to the save page.
+void driveToSaving(LabWizard& wizard, std::size_t k)
+{
+    ASSERT_EQ(roadTypes().size(), 6u);
+    const RoadType& road = roadTypes()[k];
+    const Driving c = drivingFor(k);
+    CWizardDlg& frame = *wizard.run.frame;
+    wizard.walkToDetection();
+    ASSERT_TRUE(wizard.settlesOn(9));
+    findControl<CSkinButton>(frame.page(9), c.radio)->click();
+    frame.button(CWizardDlg::kNext)->click();
+    if (c.wanTypeListEntry >= 0)
+        frame.wanTypeList()->activated(c.wanTypeListEntry);
+    ASSERT_EQ(frame.shownIndex(), c.wanPage);
+    if (c.fill) {
+        c.fill(frame.page(c.wanPage));
+        frame.button(CWizardDlg::kNext)->click();
+    }
+    if (road.wireless) {
+        ASSERT_EQ(frame.shownIndex(), 16);
+        QWidget* page = frame.page(16);
+        type(page, 1021, QString::fromLatin1(kRoadNetwork));
+        findControl<QComboBox>(page, 1024)->setCurrentIndex(3);  // WPA2-PSK
+        type(page, 1022, QString::fromLatin1(kRoadKey));
+        frame.button(CWizardDlg::kNext)->click();
+        ASSERT_EQ(frame.shownIndex(), 6);
+        frame.button(CWizardDlg::kNext)->click();
+    }
+    ASSERT_EQ(frame.shownIndex(), 17) << wizard.user.seen().join(QLatin1Char('|')).toStdString();
+}
+
+class RoadTypes : public ::testing::TestWithParam<std::size_t> {};
+
+}  // namespace
+
+// One road for each connection type, with and without the wireless part: the person types the
+// account the emulated ISP expects, the wizard writes it, and the PC reaches the emulated
+// Internet through the router.
+TEST_P(RoadTypes, EveryConnectionTypeReachesTheFinishPage)
+{
+    REQUIRE_PEER_LAB(lab);
+    ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
+    const RoadType& road = roadTypes()[GetParam()];
+    LabWizard wizard(lab, labPc());
+    ASSERT_TRUE(wizard.startRouter(routerFor(road)));
+    CWizardDlg& frame = wizard.open();
+    ASSERT_NO_FATAL_FAILURE(driveToSaving(wizard, GetParam()));
+    ASSERT_TRUE(waitUntil([&] { return frame.shownIndex() == 19; }, 90000))
+        << "stuck on page " << frame.shownIndex() << "; notices: "
+        << wizard.user.seen().join(QLatin1Char('|')).toStdString() << "\n" << wizard.router->log();
+    EXPECT_TRUE(wizard.user.seen().isEmpty());
+
+    // The set requests in order, and what the router saved.
+    EXPECT_EQ(setRequests(wizard.router->log()), expectedSets(road));
+    const json saved = wizard.savedState();
+    EXPECT_EQ(saved.value("wan_type", ""), road.isp["type"].get<std::string>());
+    if (road.wireless) {
+        EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), kRoadNetwork);
+        EXPECT_EQ(saved["settings"].value("12.3.2.1", ""), "6");
+    }
+    const auto adapter = wizard.run.pc.state().adapters.at(0);
+    EXPECT_TRUE(adapter.dhcp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RoadTypes, ::testing::Range<std::size_t>(0, roadTypes().size()),
+                         [](const auto& row) { return rowName(roadTypes()[row.param].name); });
+
+namespace {
+
+class WanNeverUp : public ::testing::TestWithParam<std::size_t> {};
+
+}  // namespace
+
+// A router whose WAN never comes up, because its ISP serves another type: the address types are
+// told that the WAN is disconnected, the account types that the router got no address.
+TEST_P(WanNeverUp, EachConnectionTypeIsToldItsOwnMessage)
+{
+    REQUIRE_PEER_LAB(lab);
+    ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
+    const RoadType& road = roadTypes()[GetParam()];
+    json router = routerFor(road);
+    const std::string type = road.isp["type"];
+    router["isp"] = {{"type", type == "dhcp" ? "static" : "dhcp"}};
+    // The router is the PC's name server, so that the check gets past the name servers.
+    json pc = labPc();
+    pc["adapters"][0]["dhcpServer"]["dns"] = {"192.0.2.2"};
+    LabWizard wizard(lab, pc);
+    ASSERT_TRUE(wizard.startRouter(router));
+    wizard.user.answer(NoticeUser::Press::Cancel);
+    wizard.open();
+    ASSERT_NO_FATAL_FAILURE(driveToSaving(wizard, GetParam()));
+    ASSERT_TRUE(checkEnds(*wizard.run.frame, 150000)) << "on page " << wizard.run.frame->shownIndex();
+    const bool addressType = type == "dhcp" || type == "static";
+    EXPECT_EQ(wizard.user.seen(),
+              QStringList{wizard.text(addressType ? "IDS_STRING_WAN_DISCONNECTED" : "IDS_STRING_WAN_IP_FAIL")});
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadFailures, WanNeverUp, ::testing::Range<std::size_t>(0, roadTypes().size()),
+                         [](const auto& row) { return rowName(roadTypes()[row.param].name); });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cctype>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,22 @@ struct RoadType {
     std::vector<std::string> wanIds;  // the IDs of the WAN settings' set request, in order
     std::string internetAnswers;      // the [internet] section of an answer file
 };
+
+// A row of a table of cases as a test's name: "PPPoE with wireless" is "PPPoEWithWireless".
+inline std::string rowName(std::string_view name)
+{
+    std::string out;
+    bool upper = true;
+    for (const char c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return out;
+}
 
 inline constexpr const char* kRoadUser = "alice@isp.example";
 inline constexpr const char* kRoadPassword = "Dial-In-2026";

@@ -117,6 +117,23 @@ TEST(AnswerFile, ProblemsNameTheirLine)
     }
 }
 
+TEST(AnswerFile, ChannelsFromOneToFourteenOrAuto)
+{
+    const std::string head = "[internet]\ntype = dynamic\n[wireless]\nchannel = ";
+    for (const auto& [text, channel] : {std::pair{"auto", 0}, std::pair{"1", 1}, std::pair{"13", 13}, std::pair{"14", 14}}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(accepted(head + text + "\n").channel, channel);
+    }
+    for (const char* text : {"0", "15", "x"}) {
+        SCOPED_TRACE(text);
+        const auto read = answers::read(head + text + "\n");
+        const auto* problem = std::get_if<answers::Problem>(&read);
+        ASSERT_NE(problem, nullptr);
+        EXPECT_EQ(problem->line, 4);
+        EXPECT_NE(problem->message.find("not auto or a channel from 1 to 14"), std::string::npos) << problem->message;
+    }
+}
+
 // The examples of the installer's documentation are files the reader takes, one per type.
 TEST(AnswerFile, TheDocumentedExamplesAreAccepted)
 {

@@ -46,7 +46,8 @@ public:
         std::vector<std::string> argv = {"env", "-u", "OSTSETUP_MACHINE", "QT_QPA_PLATFORM=offscreen", OSTSETUP_PROGRAM,
                                          "--machine", pc_.directory().string(), "--answers", file.string()};
         argv.insert(argv.end(), more.begin(), more.end());
-        return emulatortest::runToEnd(argv);
+        // A road takes well under a minute; a run that loops is ended with what it printed.
+        return emulatortest::runToEnd(argv, std::chrono::seconds(90));
     }
 
     json savedState() const
@@ -94,6 +95,7 @@ void expectRoad(const emulatortest::PeerLab& lab, const RoadType& road, std::vec
     EXPECT_EQ(saved.value("wan_type", ""), road.isp["type"].get<std::string>());
     if (road.wireless) {
         EXPECT_EQ(saved["settings"].value("12.3.1.5", ""), kRoadNetwork);
+        EXPECT_EQ(saved["settings"].value("12.3.2.1", ""), "6") << "not WPA2-PSK";
         EXPECT_EQ(saved["settings"].value("12.3.2.4.2", ""), kRoadKey);
     }
     EXPECT_TRUE(run.pcState().adapters.at(0).dhcp);
@@ -120,79 +122,103 @@ TEST(Unattended, PppoeRoadWithPicturesOfEveryPage)
                                                "13-page19.png"}));
 }
 
-TEST(UnattendedTypes, EveryConnectionTypeLeavesTheRouterAsTheDrivenRoad)
+namespace {
+
+class UnattendedTypes : public ::testing::TestWithParam<std::size_t> {};
+
+}  // namespace
+
+// The PPPoE road runs above, with pictures.
+TEST_P(UnattendedTypes, EveryConnectionTypeLeavesTheRouterAsTheDrivenRoad)
 {
     REQUIRE_PEER_LAB(lab);
-    for (const RoadType& road : roadTypes()) {
-        if (std::string(road.name) == roadTypes()[2].name)
-            continue;
-        // One road in German: the language is chosen on the start page, and the pages it
-        // builds anew take the answers as well.
-        const bool german = std::string(road.name) == "L2TP";
-        expectRoad(lab, road, {}, german ? "[wizard]\nlanguage = German\n" : "");
+    const RoadType& road = roadTypes()[GetParam()];
+    // One road in German: the language is chosen on the start page, and the pages it builds
+    // anew take the answers as well.
+    const bool german = std::string(road.name) == "L2TP";
+    expectRoad(lab, road, {}, german ? "[wizard]\nlanguage = German\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, UnattendedTypes, ::testing::Values<std::size_t>(0, 1, 3, 4, 5),
+                         [](const auto& row) { return rowName(roadTypes()[row.param].name); });
+
+namespace {
+
+struct Failure {
+    const char* name;
+    json pc;
+    json router;  // null: no router at all
+    std::string answers;
+    int exitCode;
+    std::string says;  // on stderr
+};
+
+const std::vector<Failure>& failures()
+{
+    static const std::vector<Failure> cases = [] {
+        const std::string pppoe = answersFor(roadTypes()[2]);
+        auto pcWith = [](const json& changes) {
+            json pc = labPc();
+            pc.merge_patch(changes);
+            return pc;
+        };
+        const json wiredUnplugged = {{{"id", "{FIRST}"}, {"hardwareId", "VEN_10EC&DEV_8139"}, {"cable", "unplugged"}}};
+        const std::string staticAnswers = "[internet]\ntype = static\naddress = 203.0.113.20\nmask = 255.0.255.0\n"
+                                          "gateway = 203.0.113.1\ndns1 = 198.51.100.53\n";
+        json routerAsNameServer = labPc();
+        routerAsNameServer["adapters"][0]["dhcpServer"]["dns"] = {"192.0.2.2"};
+        json wrongAccount = roadTypes()[2].isp;
+        wrongAccount["password"] = "another-password";
+        return std::vector<Failure>{
+            {"no wired adapter", pcWith({{"adapters", json::array({{{"kind", "wireless"}}})}}), json::object(), pppoe, 3,
+             message("IDS_STRING_NO_ADAPTER")},
+            {"the PC's cable out", pcWith({{"adapters", wiredUnplugged}}), json::object(), pppoe, 4,
+             message("IDS_STRING_CABLE_ERROR")},
+            {"the router's WAN cable out", labPc(), json{{"wan_cable", false}}, pppoe, 4,
+             message("IDS_STRING_WAN_DISCONNECTED")},
+            {"no router", labPc(), json(), pppoe, 5, message("IDS_STRING_NO_DEVICE")},
+            {"the factory password refused", labPc(), json{{"password", "admin-2026"}}, pppoe, 6,
+             message("IDS_STRING_LOGIN_PW_ERROR")},
+            {"a wrong password refused", labPc(), json{{"password", "admin-2026"}},
+             "[router]\npassword = admin-2025\n" + pppoe.substr(pppoe.find("[internet]")), 6,
+             message("IDS_STRING_LOGIN_PW_ERROR")},
+            {"a mask the page refuses", labPc(), json{{"groups", {10, 11}}}, staticAnswers, 7, "page 11: "},
+            {"the WAN reading unanswered", labPc(), json{{"faults", {{"drop_every", 3}}}}, pppoe, 8,
+             "get 11.0.1 11.0.2 10.1.2: no answer"},
+            // The router is the PC's name server, so that the check gets past the name servers.
+            {"the ISP refuses the account", routerAsNameServer, json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe,
+             9, "the Internet check failed at the router's WAN state, read again: " + message("IDS_STRING_WAN_IP_FAIL")},
+        };
+    }();
+    return cases;
+}
+
+class UnattendedFailures : public ::testing::TestWithParam<std::size_t> {};
+
+}  // namespace
+
+TEST_P(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
+{
+    REQUIRE_PEER_LAB(lab);
+    const Failure& c = failures()[GetParam()];
+    UnattendedRun run(lab, c.pc);
+    if (!c.router.is_null()) {
+        ASSERT_TRUE(run.startRouter(c.router));
+    }
+    const auto finished = run.run(c.answers);
+    EXPECT_EQ(finished.exitCode, c.exitCode) << both(finished);
+    EXPECT_NE(finished.err.find(c.says), std::string::npos) << both(finished);
+    EXPECT_NE(finished.err.find("exit " + std::to_string(c.exitCode) + ": "), std::string::npos) << finished.err;
+    EXPECT_EQ(finished.out.find("page 19"), std::string::npos);
+    EXPECT_EQ(both(finished).find("admin-2025"), std::string::npos);
+    // Nothing was saved on the router unless the road got to the saving.
+    if (c.exitCode != 9 && run.router) {
+        EXPECT_TRUE(setRequests(run.router->log()).empty()) << run.router->log();
     }
 }
 
-TEST(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
-{
-    REQUIRE_PEER_LAB(lab);
-    const std::string pppoe = answersFor(roadTypes()[2]);
-    auto pcWith = [](const json& changes) {
-        json pc = labPc();
-        pc.merge_patch(changes);
-        return pc;
-    };
-    const json wiredUnplugged = {{{"id", "{FIRST}"}, {"hardwareId", "VEN_10EC&DEV_8139"}, {"cable", "unplugged"}}};
-    struct Case {
-        const char* name;
-        json pc;
-        json router;  // null: no router at all
-        std::string answers;
-        int exitCode;
-        std::string says;  // on stderr
-    };
-    const std::string staticAnswers = "[internet]\ntype = static\naddress = 203.0.113.20\nmask = 255.0.255.0\n"
-                                      "gateway = 203.0.113.1\ndns1 = 198.51.100.53\n";
-    json routerAsNameServer = labPc();
-    routerAsNameServer["adapters"][0]["dhcpServer"]["dns"] = {"192.0.2.2"};
-    json wrongAccount = roadTypes()[2].isp;
-    wrongAccount["password"] = "another-password";
-    const Case cases[] = {
-        {"no wired adapter", pcWith({{"adapters", json::array({{{"kind", "wireless"}}})}}), json::object(), pppoe, 3,
-         message("IDS_STRING_NO_ADAPTER")},
-        {"the PC's cable out", pcWith({{"adapters", wiredUnplugged}}), json::object(), pppoe, 4,
-         message("IDS_STRING_CABLE_ERROR")},
-        {"the router's WAN cable out", labPc(), json{{"wan_cable", false}}, pppoe, 4, message("IDS_STRING_WAN_DISCONNECTED")},
-        {"no router", labPc(), json(), pppoe, 5, message("IDS_STRING_NO_DEVICE")},
-        {"the factory password refused", labPc(), json{{"password", "admin-2026"}}, pppoe, 6,
-         message("IDS_STRING_LOGIN_PW_ERROR")},
-        {"a wrong password refused", labPc(), json{{"password", "admin-2026"}},
-         "[router]\npassword = admin-2025\n" + pppoe.substr(pppoe.find("[internet]")), 6, message("IDS_STRING_LOGIN_PW_ERROR")},
-        {"a mask the page refuses", labPc(), json{{"groups", {10, 11}}}, staticAnswers, 7, "page 11: "},
-        {"the WAN reading unanswered", labPc(), json{{"faults", {{"drop_every", 3}}}}, pppoe, 8,
-         "get 11.0.1 11.0.2 10.1.2: no answer"},
-        // The router is the PC's name server, so that the check gets past the name servers.
-        {"the ISP refuses the account", routerAsNameServer, json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe, 9,
-         "the Internet check failed at the router's WAN state, read again: " + message("IDS_STRING_WAN_IP_FAIL")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        UnattendedRun run(lab, c.pc);
-        if (!c.router.is_null()) {
-            ASSERT_TRUE(run.startRouter(c.router));
-        }
-        const auto finished = run.run(c.answers);
-        EXPECT_EQ(finished.exitCode, c.exitCode) << both(finished);
-        EXPECT_NE(finished.err.find(c.says), std::string::npos) << both(finished);
-        EXPECT_NE(finished.err.find("exit " + std::to_string(c.exitCode) + ": "), std::string::npos) << finished.err;
-        EXPECT_EQ(finished.out.find("page 19"), std::string::npos);
-        EXPECT_EQ(both(finished).find("admin-2025"), std::string::npos);
-        // Nothing was saved on the router unless the road got to the saving.
-        if (c.exitCode != 9 && run.router) {
-            EXPECT_TRUE(setRequests(run.router->log()).empty()) << run.router->log();
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Each, UnattendedFailures, ::testing::Range<std::size_t>(0, failures().size()),
+                         [](const auto& row) { return rowName(failures()[row.param].name); });
 
 TEST(Unattended, BadAnswerFilesAreRefusedBeforeAnythingIsSent)
 {
@@ -213,12 +239,30 @@ TEST(Unattended, BadAnswerFilesAreRefusedBeforeAnythingIsSent)
         {"[router]\npassword = x\n", ": [internet] needs \"type\""},
         {"[internet]\ntype = dynamic\nuser = a\n", ":3: \"user\" is not used with type dynamic"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto finished = run.run(c.text);
+    auto refused = [&](const std::string& text, const std::string& says) {
+        SCOPED_TRACE(text);
+        const auto finished = run.run(text);
         EXPECT_EQ(finished.exitCode, 2) << both(finished);
-        EXPECT_NE(finished.err.find(std::string("answers.ini") + c.says), std::string::npos) << finished.err;
+        EXPECT_NE(finished.err.find("answers.ini" + says), std::string::npos) << finished.err;
         EXPECT_TRUE(finished.out.empty()) << finished.out;
+    };
+    for (const Case& c : cases)
+        refused(c.text, c.says);
+    // Each value a connection type needs, left out in turn from a complete file of that type, is
+    // asked for on the type's line.
+    for (const RoadType& road : roadTypes()) {
+        std::vector<std::string> lines;
+        std::istringstream in(road.internetAnswers);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        const std::string type = lines.front().substr(lines.front().find("= ") + 2);
+        for (std::size_t left = 1; left < lines.size(); ++left) {
+            std::string text = "[internet]\n";
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                text += i == left ? "" : lines[i] + "\n";
+            const std::string key = lines[left].substr(0, lines[left].find(' '));
+            refused(text, ":2: type " + type + " needs \"" + key + "\"");
+        }
     }
     // The router never heard of any of them.
     EXPECT_EQ(run.router->log().find(" seq="), std::string::npos) << run.router->log();

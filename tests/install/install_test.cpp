@@ -223,7 +223,7 @@ TEST_F(InstalledProduct, LibvexoBuildsWithItsPkgConfigFile)
     EXPECT_EQ(ran.code, 0) << ran.output;
 }
 
-TEST_F(InstalledProduct, WizardRunsOnASimulatedPcAndSwitchesItToAutomaticAddressing)
+TEST_F(InstalledProduct, WizardShowsItsPagesOnASimulatedPcAndTheTavcorBesideItSwitchesTheAdapter)
 {
     const fs::path machine = root_ / "pc";
     const auto made = run(bin("simpc"), {"create", machine.string(), "xp"});
