@@ -126,6 +126,13 @@ TEST_F(InstalledProduct, HoldsEveryPartAndFindsItsLibrariesRelativeToItself)
         prefix() / INSTALL_DATA_DIR / "machines" / "xp.json",
         prefix() / INSTALL_DATADIR / "applications" / "ostsetup.desktop",
         prefix() / INSTALL_DATADIR / "icons" / "hicolor" / "scalable" / "apps" / "ostsetup.svg",
+        prefix() / INSTALL_DATADIR / "icons" / "hicolor" / "48x48" / "apps" / "ostsetup.png",
+        prefix() / INSTALL_DATADIR / "metainfo" / "example.tarvex.ostsetup.metainfo.xml",
+        prefix() / INSTALL_MANDIR / "man1" / "ostsetup.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "vexo.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "trx510-emu.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "simpc.1.gz",
+        prefix() / INSTALL_MANDIR / "man3" / "vexo.3.gz",
         prefix() / INSTALL_WIRESHARK_PLUGIN_DIR / "vexo.lua",
     };
     for (const auto& part : parts)
