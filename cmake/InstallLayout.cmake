@@ -32,6 +32,7 @@ function(ostsetup_install target destination component)
   else()
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${destination} LIBRARY DESTINATION ${destination} NAMELINK_SKIP
-          COMPONENT ${component})
+  install(TARGETS ${target}
+          RUNTIME DESTINATION ${destination} COMPONENT ${component}
+          LIBRARY DESTINATION ${destination} COMPONENT ${component} NAMELINK_SKIP)
 endfunction()

@@ -154,6 +154,20 @@ TEST_F(InstalledProduct, HoldsEveryPartAndFindsItsLibrariesRelativeToItself)
     }
 }
 
+TEST_F(InstalledProduct, EveryInstalledFileBelongsToAPackage)
+{
+    // A rule without a component would install into none of the Debian packages.
+    const fs::path stray = root_ / "unspecified";
+    const auto installed = run(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", stray.string(), "--component", "Unspecified"});
+    ASSERT_EQ(installed.code, 0) << installed.output;
+    std::vector<std::string> files;
+    if (fs::exists(stray))
+        for (const auto& entry : fs::recursive_directory_iterator(stray))
+            if (!entry.is_directory())
+                files.push_back(entry.path().lexically_relative(stray).string());
+    EXPECT_TRUE(files.empty()) << "installed by no component: " << testing::PrintToString(files);
+}
+
 TEST_F(InstalledProduct, DesktopEntryStartsTheWizardWithItsIcon)
 {
     std::ifstream in(prefix() / INSTALL_DATADIR / "applications" / "ostsetup.desktop");
