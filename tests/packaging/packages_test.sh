@@ -75,7 +75,7 @@ grep '^[IO]:' "$work/lintian.txt" | sed 's/^/    /' || true
 step "the throwaway root"
 mkdir -p "$cache/archives"
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
-  mmdebstrap --quiet --variant=apt --include=man-db bookworm "$base.new" >/dev/null
+  mmdebstrap --quiet --variant=apt --format=tar --include=man-db bookworm "$base.new" >/dev/null
   mv "$base.new" "$base"
 fi
 mkdir "$root"
