@@ -65,7 +65,7 @@ for deb in "$debs"/*.deb; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 version=$(dpkg-deb -f "$debs/$(ls "$debs" | grep '^trx510-setup_')" Version)
 
 step "lintian on ${packages[*]}"
-lintian --fail-on error,warning --info --no-tag-display-limit "$debs"/*.deb >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$debs"/*.deb >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt"; fail "lintian reports errors or warnings"; }
 printf 'lintian: %d errors, %d warnings, %d infos, %d overridden\n' \
   "$(grep -c '^E:' "$work/lintian.txt" || true)" "$(grep -c '^W:' "$work/lintian.txt" || true)" \
@@ -99,7 +99,7 @@ output=$(in_root vexo --help) || fail "vexo --help: exit $?"
 grep -q '^Usage: vexo' <<<"$output" || fail "vexo --help: $output"
 for page in 1:ostsetup 1:vexo 1:trx510-emu 1:simpc 3:vexo; do
   shown=$(in_root env MANWIDTH=80 man -P cat "${page%%:*}" "${page#*:}" 2>&1) || fail "man ${page/:/ }: $shown"
-  grep -q "^NAME" <<<"$shown" && grep -q "^ *${page#*:} - " <<<"$shown" || fail "man ${page/:/ } shows: $shown"
+  grep -q "^NAME" <<<"$shown" && grep -Eq "^ +${page#*:} +- " <<<"$shown" || fail "man ${page/:/ } shows: $shown"
 done
 
 step "one unattended road in the lab with the installed programs"
