@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The manual pages against what they describe.
 
-help PAGE PROGRAM: the long options that PROGRAM --help lists are the ones the page lists.
+help PAGE PROGRAM: the long options that PROGRAM --help lists are the ones the page's synopsis,
+commands and options list.
 header PAGE HEADER: the functions that the header declares are the ones the page's synopsis
 declares, and the page's description tells of each.
 Every page renders without a warning from groff.
@@ -32,7 +33,11 @@ def check_help(page, program):
     if run.returncode != 0:
         return [f"{program} --help: exit {run.returncode}: {run.stderr}"]
     in_help = set(OPTION.findall(run.stdout))
-    in_page = set(OPTION.findall(page_text(page)))
+    # The program's own options: those of its synopsis, commands and options, not another
+    # program's in the description or the examples.
+    sections = re.split(r"^\.SH +", page_text(page), flags=re.M)
+    own = [text for text in sections if text.split("\n", 1)[0].strip('" ') in ("SYNOPSIS", "COMMANDS", "OPTIONS")]
+    in_page = set(OPTION.findall("\n".join(own)))
     problems = []
     if not in_help:
         problems.append(f"{program} --help lists no option: {run.stdout!r}")
