@@ -75,8 +75,8 @@ grep '^[IO]:' "$work/lintian.txt" | sed 's/^/    /' || true
 step "the throwaway root"
 mkdir -p "$cache/archives"
 if [ -z "$(find "$base" -mtime -7 2>/dev/null)" ]; then
-  mmdebstrap --quiet --variant=apt --format=tar --include=man-db bookworm "$base.new" >/dev/null
-  mv "$base.new" "$base"
+  mmdebstrap --quiet --variant=apt --format=tar --include=man-db bookworm "$base.$$.tar" >/dev/null
+  mv "$base.$$.tar" "$base"
 fi
 mkdir "$root"
 tar -C "$root" -xf "$base"
