@@ -65,12 +65,12 @@ for deb in "$debs"/*.deb; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 version=$(dpkg-deb -f "$debs/$(ls "$debs" | grep '^trx510-setup_')" Version)
 
 step "lintian on ${packages[*]}"
-lintian --fail-on error,warning --display-info --show-overrides --tag-display-limit 0 "$debs"/*.deb >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$debs"/*.deb >"$work/lintian.txt" 2>&1 ||
   { cat "$work/lintian.txt"; fail "lintian reports errors or warnings"; }
-printf 'lintian: %d errors, %d warnings, %d infos, %d overridden\n' \
+printf 'lintian: %d errors, %d warnings, %d infos (overrides, each explained: packaging/*.lintian-overrides)\n' \
   "$(grep -c '^E:' "$work/lintian.txt" || true)" "$(grep -c '^W:' "$work/lintian.txt" || true)" \
-  "$(grep -c '^I:' "$work/lintian.txt" || true)" "$(grep -c '^O:' "$work/lintian.txt" || true)"
-grep '^[IO]:' "$work/lintian.txt" | sed 's/^/    /' || true
+  "$(grep -c '^I:' "$work/lintian.txt" || true)"
+grep '^I:' "$work/lintian.txt" | sed 's/^/    /' || true
 
 step "the throwaway root"
 mkdir -p "$cache/archives"
