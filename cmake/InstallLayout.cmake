@@ -18,9 +18,13 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/project_version.h.in ${CMAKE_BINARY_DIR
 add_library(project_version INTERFACE)
 target_include_directories(project_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
 
-# Installs a program or a library loaded by name into destination, with an RPATH that finds the
-# project's shared libraries from there.
-function(ostsetup_install target destination)
+# The install components, one per Debian package (cmake/Packaging.cmake): the wizard with its
+# content and libtavcor, the runtime libraries, libvexo's development files, and the tools.
+set(OSTSETUP_COMPONENTS wizard libraries development tools)
+
+# Installs a program or a library loaded by name into destination, as part of component, with an
+# RPATH that finds the project's shared libraries from there.
+function(ostsetup_install target destination component)
   file(RELATIVE_PATH to_libraries /${destination} /${CMAKE_INSTALL_LIBDIR})
   string(REGEX REPLACE "/$" "" to_libraries "${to_libraries}")
   if(to_libraries STREQUAL "")
@@ -28,5 +32,7 @@ function(ostsetup_install target destination)
   else()
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${to_libraries}")
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION ${destination} LIBRARY DESTINATION ${destination} NAMELINK_SKIP)
+  install(TARGETS ${target}
+          RUNTIME DESTINATION ${destination} COMPONENT ${component}
+          LIBRARY DESTINATION ${destination} COMPONENT ${component} NAMELINK_SKIP)
 endfunction()

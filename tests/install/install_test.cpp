@@ -126,6 +126,13 @@ TEST_F(InstalledProduct, HoldsEveryPartAndFindsItsLibrariesRelativeToItself)
         prefix() / INSTALL_DATA_DIR / "machines" / "xp.json",
         prefix() / INSTALL_DATADIR / "applications" / "ostsetup.desktop",
         prefix() / INSTALL_DATADIR / "icons" / "hicolor" / "scalable" / "apps" / "ostsetup.svg",
+        prefix() / INSTALL_DATADIR / "icons" / "hicolor" / "48x48" / "apps" / "ostsetup.png",
+        prefix() / INSTALL_DATADIR / "metainfo" / "example.tarvex.ostsetup.metainfo.xml",
+        prefix() / INSTALL_MANDIR / "man1" / "ostsetup.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "vexo.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "trx510-emu.1.gz",
+        prefix() / INSTALL_MANDIR / "man1" / "simpc.1.gz",
+        prefix() / INSTALL_MANDIR / "man3" / "vexo.3.gz",
         prefix() / INSTALL_WIRESHARK_PLUGIN_DIR / "vexo.lua",
     };
     for (const auto& part : parts)
@@ -145,6 +152,20 @@ TEST_F(InstalledProduct, HoldsEveryPartAndFindsItsLibrariesRelativeToItself)
         EXPECT_EQ(runPath.rfind("$ORIGIN", 0), 0u) << entry.path() << ": " << runPath;
         EXPECT_EQ(runPath.find(BUILD_DIR), std::string::npos) << entry.path() << ": " << runPath;
     }
+}
+
+TEST_F(InstalledProduct, EveryInstalledFileBelongsToAPackage)
+{
+    // A rule without a component would install into none of the Debian packages.
+    const fs::path stray = root_ / "unspecified";
+    const auto installed = run(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", stray.string(), "--component", "Unspecified"});
+    ASSERT_EQ(installed.code, 0) << installed.output;
+    std::vector<std::string> files;
+    if (fs::exists(stray))
+        for (const auto& entry : fs::recursive_directory_iterator(stray))
+            if (!entry.is_directory())
+                files.push_back(entry.path().lexically_relative(stray).string());
+    EXPECT_TRUE(files.empty()) << "installed by no component: " << testing::PrintToString(files);
 }
 
 TEST_F(InstalledProduct, DesktopEntryStartsTheWizardWithItsIcon)
