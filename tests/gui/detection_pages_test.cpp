@@ -49,6 +49,7 @@ TEST(DetectionPage, AdapterChecksSendTheUserBackToTheCablingPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LabWizard wizard(lab, xpWith({{"adapters", c.adapters}}));
+        wizard.user.answer(NoticeUser::Press::Ok);
         ASSERT_TRUE(wizard.startRouter());
         wizard.open();
         wizard.walkToDetection();
@@ -65,6 +66,7 @@ TEST(DetectionPage, NoTrx510AnswersAndTheUserIsBackAtTheStart)
     for (const bool anotherModel : {true, false}) {
         SCOPED_TRACE(anotherModel ? "another model answers" : "nothing answers");
         LabWizard wizard(lab);
+        wizard.user.answer(NoticeUser::Press::Ok);
         if (anotherModel) {
             ASSERT_TRUE(wizard.startRouter({{"name", "XR-200 Wireless Router"}}));
         }
@@ -262,6 +264,7 @@ TEST(WanDetectionPage, UnpluggedWanCableOrNoAnswerEndsOnTheFirstPage)
     {
         SCOPED_TRACE("WAN cable out");
         LabWizard wizard(lab);
+        wizard.user.answer(NoticeUser::Press::Ok);
         ASSERT_TRUE(wizard.startRouter({{"wan_cable", false}}));
         wizard.open();
         wizard.walkToDetection();
@@ -390,6 +393,7 @@ TEST(DetectionPicture, PagesAndMessagesInBothLanguages)
         const QString prefix = QString::fromLatin1(code);
         {
             LabWizard wizard(lab, xpWith({{"language", language}}));
+            wizard.user.answer(NoticeUser::Press::Ok);
             wizard.user.picture = [&](QWidget& box, int) { takePicture(box, prefix + QStringLiteral("-no-device")); };
             wizard.open();
             wizard.walkToDetection();

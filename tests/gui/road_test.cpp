@@ -206,19 +206,6 @@ TEST_P(RouterFaults, GiveTheirMessageOrTheRoadGoesOn)
 INSTANTIATE_TEST_SUITE_P(RoadFailures, RouterFaults, ::testing::ValuesIn(kRouterFaults),
                          [](const auto& row) { return rowName(row.param.name); });
 
-// The check tries the second name server when the first is silent.
-TEST(Road, TheFirstNameServerSilentAndTheSecondAnswering)
-{
-    REQUIRE_PEER_LAB(lab);
-    CheckRoad road(lab, pcWithLease({"198.51.100.99", "198.51.100.53"}), json::object());
-    ASSERT_TRUE(road.started);
-    road.wizard.user.answer(NoticeUser::Press::Cancel);
-    road.drive();
-    ASSERT_TRUE(road.ends()) << "the check did not end; on page " << road.wizard.run.frame->shownIndex();
-    EXPECT_EQ(road.wizard.user.seen(), QStringList());
-    EXPECT_EQ(road.wizard.run.frame->shownIndex(), 19);
-}
-
 namespace {
 
 class SaveWait : public ::testing::TestWithParam<int> {};

@@ -200,6 +200,27 @@ TEST_F(NetworkCheckOnMachine, ChecksOfAnAutomaticAndAStaticAdapter)
     EXPECT_EQ(other.IsDhcp(), 1);
 }
 
+// The second name server is asked when the first gives no answer either way.
+TEST_F(NetworkCheckOnMachine, TheSecondNameServerWhenTheFirstIsSilent)
+{
+    if (!testsupport::NetworkLab::fromEnvironment())
+        GTEST_SKIP() << "needs the network namespaces of scripts/test (VEXO_TEST_PEER_NETNS unset)";
+    // 192.0.2.99 is nobody on the lab's LAN; the peer, 192.0.2.2, answers.
+    use({{"os", "xp"},
+         {"adapters", json::array({adapter("{STATIC}", {{"dhcp", false},
+                                                        {"address", "192.0.2.1"},
+                                                        {"gateway", "192.0.2.2"},
+                                                        {"dns", {"192.0.2.99", "192.0.2.2"}}})})}});
+    CNetworkCheck check("{STATIC}");
+    ASSERT_TRUE(check.bound());
+    EXPECT_EQ(check.CheckDns(), 1);
+    const auto& trace = check.pinger().trace();
+    const auto reply = std::find_if(trace.begin(), trace.end(), [](const std::string& line) {
+        return line.find("Reply[") != std::string::npos && line.find("192.0.2.2") != std::string::npos;
+    });
+    EXPECT_NE(reply, trace.end()) << "no reply from the second name server";
+}
+
 TEST(NetworkCheck, WithoutTheLibraryEveryCheckFails)
 {
     ::setenv("OSTSETUP_MODULE_PATH", "/nonexistent", 1);
