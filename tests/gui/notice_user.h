@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +17,9 @@
 
 // Answers the wizard's notices as a person would: in the order given, reading each text, typing
 // into the password field and pressing the button. Every notice seen is recorded; one that finds
-// no answer left is confirmed with OK, and counted, so that an unexpected message fails the test.
+// no answer left fails the test at once, with its text, and is answered the way that ends the
+// page's work (never a retry, never a password tried again), so that a page that would ask again
+// and again gives the test back its turn.
 class NoticeUser {
 public:
     enum class Press { Ok, Cancel, Action, Close };
@@ -60,6 +64,9 @@ private:
         Answer next;
         if (script_.empty()) {
             ++unexpected_;
+            ADD_FAILURE() << "a notice nobody expected: " << seen_.last().toStdString();
+            endingAnswer(*box);
+            return;
         } else {
             next = script_.front();
             script_.pop_front();
@@ -75,6 +82,18 @@ private:
         } else if (auto* push = qobject_cast<QPushButton*>(box->control(button))) {
             push->click();
         }
+    }
+
+    static void endingAnswer(CNoticeDlg& box)
+    {
+        const int button = box.mode() == CNoticeDlg::Password   ? 1011
+                           : box.mode() == CNoticeDlg::Confirm  ? 2
+                           : box.mode() == CNoticeDlg::Question ? 1043
+                                                                : 1;
+        if (auto* push = qobject_cast<QPushButton*>(box.control(button)); push != nullptr && push->isVisible())
+            push->click();
+        else
+            box.reject();
     }
 
     QTimer timer_;
