@@ -200,8 +200,8 @@ Walk walkTheWizard(const QString& code)
         if (i == 6) {
             // The summary's picture follows the security chosen on the wireless page.
             auto& settings = run.app->wizardSettings;
-            settings.ssid = QStringLiteral("Home");
-            settings.securityKey = QStringLiteral("home1");
+            settings.ssid = QStringLiteral("510-24");
+            settings.securityKey = QStringLiteral("12345");
             for (const char* mode : {"0", "1", "2"}) {
                 settings.securityMode = QString::fromLatin1(mode);
                 frame.page(6)->OnEnterForward();
@@ -278,11 +278,17 @@ TEST_P(EveryLanguageWindow, EveryTextFitsAndSpeaksTheLanguage)
     // The same place in English: a text that is the English one came from an English default.
     const Walk english = walkTheWizard(QStringLiteral("US"));
     static const std::set<QString> sameEverywhere = {"OK", "PPTP", "L2TP", "BigPond", "WEP64", "WPA-PSK", "WPA2-PSK"};
+    // Words that are the language's own although English spells them the same.
+    static const std::map<QString, std::set<QString>> sameInLanguage = {
+        {"ES", {"No"}}, {"IT", {"No", "Password:"}}, {"PT", {"OK"}},
+    };
     QString leftovers;
     for (const auto& [where, words] : walk.texts()) {
         const auto theirs = english.texts().find(where);
         const bool isList = where.contains(QStringLiteral("IDC_1053")) || where.contains(QStringLiteral("IDC_1058"));
+        const auto own = sameInLanguage.find(code);
         if (theirs == english.texts().end() || theirs->second != words || isList || sameEverywhere.count(words) != 0 ||
+            (own != sameInLanguage.end() && own->second.count(words) != 0) ||
             !words.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))))
             continue;
         leftovers += QStringLiteral("%1 %2: \"%3\" is the English text\n").arg(code, where, words);
@@ -294,6 +300,6 @@ TEST_P(EveryLanguageWindow, EveryTextFitsAndSpeaksTheLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguageWindow, ::testing::ValuesIn(languageCodes()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param_info) { return param_info.param; });
 
 }  // namespace

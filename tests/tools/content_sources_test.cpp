@@ -5,6 +5,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -345,7 +346,7 @@ TEST_P(EveryLanguage, EveryTextOfThePicturesFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, EveryLanguage, ::testing::ValuesIn(languageCodes()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& param_info) { return param_info.param; });
 
 }  // namespace
 

@@ -103,7 +103,8 @@ ContentSources loadContentSources(const std::filesystem::path& directory)
         s.bar = colour(style.at("bar"));
         s.white = colour(style.at("white"));
         s.font = text(style.at("font"));
-        for (const auto& [code, families] : style.value("languageFonts", json::object()).items())
+        const json languageFonts = style.value("languageFonts", json::object());
+        for (const auto& [code, families] : languageFonts.items())
             for (const auto& family : families)
                 s.languageFonts[QString::fromStdString(code)].append(text(family));
     } catch (const json::exception& e) {

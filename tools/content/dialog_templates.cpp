@@ -14,9 +14,10 @@ QDomDocument readForm(const std::filesystem::path& file)
     if (!in.open(QIODevice::ReadOnly))
         throw std::runtime_error(file.string() + ": cannot be read");
     QDomDocument document;
-    const auto parsed = document.setContent(&in);
-    if (!parsed)
-        throw std::runtime_error(file.string() + ":" + std::to_string(parsed.errorLine) + ": " + parsed.errorMessage.toStdString());
+    QString message;
+    int line = 0;
+    if (!document.setContent(&in, &message, &line))
+        throw std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + message.toStdString());
     return document;
 }
 
