@@ -416,7 +416,8 @@ TEST(Frame, LanguageSwitchEndToEnd)
     frame.languageList()->setCurrentIndex(3);  // ignored while a change runs
     ASSERT_TRUE(waitUntil([&] { return box.isNull(); }, 20000));
     EXPECT_EQ(lastProgress, 100);
-    EXPECT_EQ(lastTitle, QStringLiteral("Tarvex Ostrel Loading 100 %"));
+    // The box ends in the language that was loaded while it ran.
+    EXPECT_EQ(lastTitle, QStringLiteral("Tarvex Ostrel wird geladen: 100 %"));
     EXPECT_FALSE(frame.languageChangeRunning());
 
     EXPECT_TRUE(frame.isVisible());

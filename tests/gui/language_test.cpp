@@ -41,12 +41,12 @@ std::uint16_t languageIdOf(const QString& code)
     return 0;
 }
 
+// The language folders of the sources when the test was built.
 std::vector<std::string> languageCodes()
 {
     std::vector<std::string> codes;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(OSTSETUP_CONTENT_DIR) / "Resource"))
-        if (entry.is_directory() && std::filesystem::exists(entry.path() / "VIVEVI.DAT"))
-            codes.push_back(entry.path().filename().string());
+    for (const QString& code : QStringLiteral(OSTSETUP_LANGUAGES).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        codes.push_back(code.toStdString());
     std::sort(codes.begin(), codes.end());
     return codes;
 }

@@ -35,12 +35,12 @@ const ContentSources& sources()
 
 const Language& english() { return sources().languages.front(); }
 
+// The language folders of the sources when the test was built.
 std::vector<std::string> languageCodes()
 {
     std::vector<std::string> codes;
-    for (const auto& entry : fs::directory_iterator(kSources))
-        if (fs::exists(entry.path() / "texts.json"))
-            codes.push_back(entry.path().filename().string());
+    for (const QString& code : QStringLiteral(OSTSETUP_LANGUAGES).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        codes.push_back(code.toStdString());
     std::sort(codes.begin(), codes.end());
     return codes;
 }
@@ -112,7 +112,9 @@ TEST(LanguageFolders, EveryLanguageOfTheListAndOfTheSystemCodesHasAFolder)
     for (int id = 0; id <= 0xffff; ++id)
         codes.insert(languageCodeFor(static_cast<std::uint16_t>(id)).toStdString());
     EXPECT_EQ(codes.size(), 20u);
-    const auto present = languageCodes();
+    std::vector<std::string> present;
+    for (const Language& l : sources().languages)
+        present.push_back(l.code.toStdString());
     for (const std::string& code : codes)
         EXPECT_TRUE(std::find(present.begin(), present.end(), code) != present.end()) << "no folder resources/content/" << code;
     for (const std::string& code : present)
