@@ -98,7 +98,7 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
     for (const Document& document : language.documents) {
         const fs::path path = out / document.file.toStdString();
         fs::create_directories(path.parent_path());
-        writePdf(document, sources.style, path);
+        writePdf(document, sources.style, language.code, path);
     }
 }
 
