@@ -329,8 +329,10 @@ TEST(WirelessPage, ChannelsOfTheSystemsCountryAndTheSecurityModes)
         int language;
         int channels;
         const char* automatic;
+        const char* disabled;
     };
-    for (const Case& c : {Case{1033, 11, "Automatic"}, Case{1028, 11, "Automatic"}, Case{1031, 13, "Automatisch"}}) {
+    for (const Case& c : {Case{1033, 11, "Automatic", "Disabled"}, Case{1028, 11, "自動", "不加密"},
+                          Case{1031, 13, "Automatisch", "Deaktiviert"}}) {
         SCOPED_TRACE(c.language);
         WizardRun run(xpWith({{"language", c.language}}));
         CWizardDlg& frame = run.open();
@@ -342,7 +344,7 @@ TEST(WirelessPage, ChannelsOfTheSystemsCountryAndTheSecurityModes)
         EXPECT_EQ(channels->currentIndex(), 0);
         auto* security = findControl<QComboBox>(frame.page(16), CWirelessPage::kSecurity);
         ASSERT_EQ(security->count(), 4);
-        EXPECT_EQ(security->itemText(0), QStringLiteral("Disabled"));
+        EXPECT_EQ(security->itemText(0), QString::fromUtf8(c.disabled));
         EXPECT_EQ(security->itemText(3), QStringLiteral("WPA2-PSK"));
     }
 }

@@ -350,26 +350,26 @@ TEST(Frame, StartPageLinksThatAreNoFilesGoToTheShellUnchanged)
 
 TEST(Frame, LinkLookupFallsBackPerKeyAndWithoutTheFile)
 {
-    WizardRun run(xpWith({{"language", 1036}}));
+    WizardRun run(xpWith({{"language", 1041}}));
     {
         std::ofstream mls(run.program.directory() / "Resource" / "ostsetup.MLS");
         mls << "[FR]\nMLink=Manual\\TRX-510_Manuel_fr.pdf\n[US]\nQLink=QIG\\elsewhere.pdf\n";
     }
     CWizardDlg& frame = run.open();
-    // The frame starts with the English code, as the list shows English; French comes from the list.
+    // A system language without a folder starts in English; French comes from the list.
     EXPECT_EQ(frame.languageCode(), QStringLiteral("US"));
     auto* start = static_cast<CStartPage*>(frame.page(0));
     EXPECT_EQ(start->linkTarget(CStartPage::kQuickGuide), QStringLiteral("QIG\\elsewhere.pdf"));
     EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manual_en.pdf"));
 
-    frame.languageList()->setCurrentIndex(6);  // French: no folder, so the texts stay English
+    frame.languageList()->setCurrentIndex(6);  // French, whose section here has only the manual
     ASSERT_TRUE(waitUntil([&] { return !frame.languageChangeRunning(); }, 20000));
     EXPECT_EQ(frame.languageCode(), QStringLiteral("FR"));
     start = static_cast<CStartPage*>(frame.page(0));
     EXPECT_EQ(start->linkTarget(CStartPage::kManual), QStringLiteral("Manual\\TRX-510_Manuel_fr.pdf"));
     EXPECT_EQ(start->linkTarget(CStartPage::kQuickGuide), QStringLiteral("QIG\\TRX-510_QIG_en.pdf"));
     EXPECT_EQ(start->linkTarget(CStartPage::kReader), QStringLiteral("Acrobat\\AdbeRdr60_enu_full.exe"));
-    EXPECT_EQ(start->linkTarget(CStartPage::kSupport), QStringLiteral("https://www.tarvex.example/support/trx-510"));
+    EXPECT_EQ(start->linkTarget(CStartPage::kSupport), QStringLiteral("https://www.tarvex.example/fr/support/trx-510"));
 
     run.program.remove("Resource/ostsetup.MLS");
     QString value = QStringLiteral("kept");
@@ -416,7 +416,8 @@ TEST(Frame, LanguageSwitchEndToEnd)
     frame.languageList()->setCurrentIndex(3);  // ignored while a change runs
     ASSERT_TRUE(waitUntil([&] { return box.isNull(); }, 20000));
     EXPECT_EQ(lastProgress, 100);
-    EXPECT_EQ(lastTitle, QStringLiteral("Tarvex Ostrel Loading 100 %"));
+    // The box ends in the language that was loaded while it ran.
+    EXPECT_EQ(lastTitle, QStringLiteral("Tarvex Ostrel wird geladen: 100 %"));
     EXPECT_FALSE(frame.languageChangeRunning());
 
     EXPECT_TRUE(frame.isVisible());

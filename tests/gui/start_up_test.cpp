@@ -206,7 +206,8 @@ TEST(StartUp, SystemLanguagePicksTheFolder)
         const char* folder;
         const char* passwordLabel;
     };
-    for (const auto& c : {Case{1031, "DE", "Kennwort:"}, Case{1041, "US", "Password:"}, Case{1036, "US", "Password:"}}) {
+    for (const auto& c : {Case{1031, "DE", "Kennwort:"}, Case{1041, "US", "Password:"}, Case{1036, "FR", "Mot de passe :"},
+                          Case{2052, "CN", "密码："}}) {
         WizardRun run(xpWith({{"language", c.language}}));
         ASSERT_EQ(run.start(), CWizardApp::StartUp::Run);
         EXPECT_TRUE(run.app->languageDirectory.endsWith(QStringLiteral("Resource/") + QString::fromLatin1(c.folder)))

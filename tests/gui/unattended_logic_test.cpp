@@ -1,12 +1,14 @@
 // The answer file of an unattended run and what the end of a road means, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "logic/answer_file.h"
+#include "logic/language_table.h"
 #include "logic/road_end.h"
 
 namespace {
@@ -60,6 +62,22 @@ TEST(AnswerFile, EveryConnectionTypeWithItsFields)
                        "channel = AUTO\nsecurity = none\n")
                   .channel,
               0);
+}
+
+// Every language of the frame's list by its name and by its folder's code, in any case.
+TEST(AnswerFile, EveryLanguageOfTheListByNameAndCode)
+{
+    const auto list = languageList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name = list[i].name;
+        const std::string code = languageCodeFor(list[i].languageId).toStdString();
+        std::string lowerName = name;
+        std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& given : {name, code, lowerName}) {
+            const auto answers = accepted("[wizard]\nlanguage = " + given + "\n[internet]\ntype = dynamic\n");
+            EXPECT_EQ(answers.languagePosition, static_cast<int>(i)) << given;
+        }
+    }
 }
 
 TEST(AnswerFile, ProblemsNameTheirLine)

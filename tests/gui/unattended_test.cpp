@@ -281,3 +281,19 @@ TEST(Unattended, AFileOthersCanReadIsWarnedAbout)
         EXPECT_EQ(finished.err.find("admin-2026"), std::string::npos);
     }
 }
+
+// A language of another script, chosen by its code: the start page comes back in Greek and the
+// road with a wireless part still ends on the finish page.
+TEST(Unattended, GreekRoadReachesTheFinishPage)
+{
+    REQUIRE_PEER_LAB(lab);
+    const RoadType& road = roadTypes()[0];
+    ASSERT_TRUE(road.wireless);
+    UnattendedRun run(lab);
+    ASSERT_TRUE(run.startRouter(routerFor(road)));
+    const auto finished = run.run("[wizard]\nlanguage = GK\n" + answersFor(road));
+    EXPECT_NE(finished.out.find("answers: language Greek"), std::string::npos) << finished.out;
+    ASSERT_EQ(finished.exitCode, 0) << both(finished) << run.router->log();
+    EXPECT_NE(finished.out.find("page 19: Congratulations!"), std::string::npos) << finished.out;
+    EXPECT_EQ(setRequests(run.router->log()), expectedSets(road));
+}

@@ -11,32 +11,42 @@ namespace {
 
 constexpr int kMargin = 32;
 
-// Draws paragraphs of wrapped text into the rectangle; returns the height used.
-int drawParagraphs(QPainter& painter, const QRect& area, const QString& text, const QFont& font, const QColor& colour)
+// Draws paragraphs of wrapped text into the rectangle; returns the rectangle the lines take.
+QRect drawParagraphs(QPainter& painter, const QRect& area, const QString& text, const QFont& font, const QColor& colour)
 {
     painter.setFont(font);
     painter.setPen(colour);
     int y = area.top();
+    QRect used;
     const QFontMetrics metrics(font);
     for (const QString& paragraph : text.split('\n')) {
         const QRect bounds = metrics.boundingRect(QRect(area.left(), y, area.width(), 10000),
                                                   Qt::TextWordWrap | Qt::AlignLeft, paragraph);
         painter.drawText(QRect(area.left(), y, area.width(), bounds.height()), Qt::TextWordWrap | Qt::AlignLeft,
                          paragraph);
+        used = used.united(bounds);
         y += bounds.height() + metrics.height() / 3;
     }
-    return y - area.top();
+    return used;
 }
 
 }  // namespace
 
 QFont Artwork::font(int pixelSize, bool bold) const
 {
-    QFont f(style_.font);
+    QFont f;
+    f.setFamilies(families_);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
+}
+
+void Artwork::record(const QString& picture, const QString& part, const QString& text, const QRect& box,
+                     const QRect& needed, const QFont& font, bool wraps) const
+{
+    if (placements_ != nullptr)
+        placements_->push_back({picture, part, text, box, needed, font, wraps});
 }
 
 QImage Artwork::pageBackground(const Language& language, const QString& key) const
@@ -61,17 +71,22 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
     const PageText text = page != language.pages.end() ? page->second : PageText{};
     p.setPen(style_.white);
     p.setFont(font(26, true));
-    p.drawText(QRect(kMargin, 28, layout_.frame.width() - 2 * kMargin, 44), Qt::AlignLeft | Qt::AlignVCenter,
-               text.title);
+    const QRect titleBox(kMargin, 28, layout_.frame.width() - 2 * kMargin, 44);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, text.title);
+    record(key, "title", text.title, titleBox, p.fontMetrics().boundingRect(titleBox, Qt::AlignLeft | Qt::AlignVCenter, text.title),
+           p.font(), false);
 
     // Instructions under the header; pages without controls also get their list and picture.
     const bool illustrated = !text.illustration.isEmpty();
     const int textWidth = illustrated ? 380 : layout_.frame.width() - 2 * kMargin;
     const QRect instructions(kMargin, layout_.instructions.top(), textWidth,
                              layout_.buttonBar.top() - layout_.instructions.top() - 16);
-    int used = drawParagraphs(p, instructions, text.text, font(15), style_.text);
+    const QRect usedBox = drawParagraphs(p, instructions, text.text, font(15), style_.text);
+    record(key, "text", text.text, instructions, usedBox, font(15), true);
+    const int used = usedBox.bottom() + 1 - instructions.top();
     if (!text.items.empty()) {
         int y = instructions.top() + used + 6;
+        int number = 0;
         p.setFont(font(15));
         const QFontMetrics metrics(p.font());
         for (const QString& item : text.items) {
@@ -81,6 +96,7 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
             p.setPen(style_.text);
             const QRect bounds = metrics.boundingRect(QRect(kMargin + 20, y, textWidth - 20, 1000), Qt::TextWordWrap, item);
             p.drawText(QRect(kMargin + 20, y, textWidth - 20, bounds.height()), Qt::TextWordWrap, item);
+            record(key, QStringLiteral("item %1").arg(++number), item, instructions, bounds, p.font(), true);
             y += bounds.height() + 8;
         }
     }
@@ -96,6 +112,9 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
             const bool proposed = key == "PAGE06B" && i == 1;
             p.setPen(proposed ? style_.accent : style_.text);
             p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, language.connectionTypes[i]);
+            record(key, QStringLiteral("connection type %1").arg(i + 1), language.connectionTypes[i], row,
+                   p.fontMetrics().boundingRect(row, Qt::AlignLeft | Qt::AlignVCenter, language.connectionTypes[i]), p.font(),
+                   false);
         }
     }
 
@@ -106,6 +125,8 @@ QImage Artwork::pageBackground(const Language& language, const QString& key) con
         for (std::size_t i = 0; i < text.captions.size(); ++i) {
             const QRect row = at->second.translated(0, static_cast<int>(i) * at->second.height());
             p.drawText(row, Qt::AlignLeft | Qt::AlignTop, text.captions[i]);
+            record(key, QStringLiteral("caption %1").arg(i + 1), text.captions[i], row,
+                   p.fontMetrics().boundingRect(row, Qt::AlignLeft | Qt::AlignTop, text.captions[i]), p.font(), false);
         }
     }
 
@@ -203,7 +224,7 @@ void Artwork::drawIllustration(QPainter& p, const QString& name, const QRect& ar
     p.restore();
 }
 
-QImage Artwork::buttonFace(const QString& caption, QSize size, bool hover) const
+QImage Artwork::buttonFace(const QString& key, const QString& caption, QSize size, bool hover) const
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -221,14 +242,17 @@ QImage Artwork::buttonFace(const QString& caption, QSize size, bool hover) const
     p.setPen(style_.white);
     int pixels = std::min(15, size.height() / 2);
     QFont f = font(pixels, true);
-    while (pixels > 9 && QFontMetrics(f).horizontalAdvance(caption) > size.width() - 12)
+    while (pixels > kSmallestButtonPixels && QFontMetrics(f).horizontalAdvance(caption) > size.width() - 12)
         f = font(--pixels, true);
     p.setFont(f);
     p.drawText(body, Qt::AlignCenter, caption);
+    if (!hover)
+        record(key, "caption", caption, body.toRect().adjusted(5, 0, -5, 0),
+               QFontMetrics(f).boundingRect(body.toRect(), Qt::AlignCenter, caption), f, false);
     return image;
 }
 
-QImage Artwork::labelPicture(const std::vector<QString>& rows) const
+QImage Artwork::labelPicture(const QString& key, const std::vector<QString>& rows) const
 {
     const int height = static_cast<int>(rows.size()) * layout_.labelRowHeight;
     QImage image(layout_.labelWidth, std::max(height, 1), QImage::Format_RGB32);
@@ -237,13 +261,16 @@ QImage Artwork::labelPicture(const std::vector<QString>& rows) const
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font(14, true));
     p.setPen(style_.text);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        p.drawText(QRect(0, static_cast<int>(i) * layout_.labelRowHeight, layout_.labelWidth - 10, layout_.labelRowHeight),
-                   Qt::AlignRight | Qt::AlignVCenter, rows[i]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QRect row(0, static_cast<int>(i) * layout_.labelRowHeight, layout_.labelWidth - 10, layout_.labelRowHeight);
+        p.drawText(row, Qt::AlignRight | Qt::AlignVCenter, rows[i]);
+        record(key, QStringLiteral("row %1").arg(i + 1), rows[i], row.adjusted(4, 0, 0, 0),
+               p.fontMetrics().boundingRect(row, Qt::AlignRight | Qt::AlignVCenter, rows[i]), p.font(), false);
+    }
     return image;
 }
 
-QImage Artwork::hintPicture(const QString& text) const
+QImage Artwork::hintPicture(const QString& key, const QString& text) const
 {
     QImage image(400, 48, QImage::Format_RGB32);
     image.fill(style_.white);
@@ -251,7 +278,10 @@ QImage Artwork::hintPicture(const QString& text) const
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font(12));
     p.setPen(style_.muted);
-    p.drawText(image.rect().adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    const QRect box = image.rect().adjusted(4, 0, -4, 0);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    record(key, "text", text, box, p.fontMetrics().boundingRect(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text),
+           p.font(), true);
     return image;
 }
 

@@ -1,5 +1,6 @@
 #include "content_model.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -64,6 +65,9 @@ Language readLanguage(const std::filesystem::path& file, const QString& code)
         language.connectionTypes = texts(j.at("connectionTypes"));
         for (const auto& [key, value] : j.at("links").items())
             language.links[QString::fromStdString(key)] = text(value);
+        for (const auto& [id, controls] : j.at("templates").items())
+            for (const auto& [name, value] : controls.items())
+                language.templates[QString::fromStdString(id)][QString::fromStdString(name)] = text(value);
         for (const auto& d : j.at("documents")) {
             Document document;
             document.file = text(d.at("file"));
@@ -99,6 +103,10 @@ ContentSources loadContentSources(const std::filesystem::path& directory)
         s.bar = colour(style.at("bar"));
         s.white = colour(style.at("white"));
         s.font = text(style.at("font"));
+        const json languageFonts = style.value("languageFonts", json::object());
+        for (const auto& [code, families] : languageFonts.items())
+            for (const auto& family : families)
+                s.languageFonts[QString::fromStdString(code)].append(text(family));
     } catch (const json::exception& e) {
         throw std::runtime_error(stylePath.string() + ": " + e.what());
     }
@@ -126,7 +134,26 @@ ContentSources loadContentSources(const std::filesystem::path& directory)
     } catch (const json::exception& e) {
         throw std::runtime_error(layoutPath.string() + ": " + e.what());
     }
-    for (const char* code : {"US", "DE"})
-        sources.languages.push_back(readLanguage(directory / code / "texts.json", code));
+    std::vector<std::string> codes;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.is_directory() && std::filesystem::exists(entry.path() / "texts.json"))
+            codes.push_back(entry.path().filename().string());
+    std::sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
+        return (a == "US") != (b == "US") ? a == "US" : a < b;
+    });
+    if (codes.empty() || codes.front() != "US")
+        throw std::runtime_error((directory / "US" / "texts.json").string() + ": missing; English is every other language's reference");
+    for (const std::string& code : codes) {
+        if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            throw std::runtime_error((directory / code).string() + ": a language folder is named by two capital letters");
+        sources.languages.push_back(readLanguage(directory / code / "texts.json", QString::fromStdString(code)));
+    }
     return sources;
+}
+
+QStringList Style::families(const QString& languageCode) const
+{
+    QStringList out = languageFonts.count(languageCode) != 0 ? languageFonts.at(languageCode) : QStringList();
+    out.append(font);
+    return out;
 }

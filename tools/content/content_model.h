@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <filesystem>
 #include <map>
@@ -41,11 +42,17 @@ struct Language {
     std::vector<QString> connectionTypes;          // captions of the connection-type chooser
     std::map<QString, QString> links;              // ostsetup.MLS keys
     std::vector<Document> documents;
+    // Words of the dialog templates: template id -> control name -> its text or caption.
+    std::map<QString, std::map<QString, QString>> templates;
 };
 
 struct Style {
     QColor brand, brandDark, accent, text, muted, band, bar, white;
     QString font;
+    // Languages whose script the main font lacks: their font families, tried in order before it.
+    std::map<QString, QStringList> languageFonts;
+    // The font family of the dialogs of a language: the templates' own unless it has fonts of its own.
+    QStringList families(const QString& languageCode) const;
 };
 
 struct Layout {
@@ -66,6 +73,7 @@ struct ContentSources {
     std::vector<Language> languages;
 };
 
-// Reads style.json, layout.json and every language folder's texts.json under directory.
+// Reads style.json, layout.json and the texts.json of every language folder under directory
+// (a folder named by its two-letter code), US first.
 // Throws std::runtime_error naming the file on a missing or malformed source.
 ContentSources loadContentSources(const std::filesystem::path& directory);

@@ -12,9 +12,9 @@ namespace {
 
 QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 
-QString html(const Document& document, const Style& style)
+QString html(const Document& document, const Style& style, const QStringList& families)
 {
-    QString out = QStringLiteral("<html><body style=\"font-family:'%1'; color:%2;\">").arg(style.font, style.text.name());
+    QString out = QStringLiteral("<html><body style=\"font-family:'%1'; color:%2;\">").arg(families.join("', '"), style.text.name());
     out += QStringLiteral("<p style=\"color:%1; font-size:11pt; font-weight:bold;\">TARVEX</p>").arg(style.brand.name());
     out += QStringLiteral("<h1 style=\"color:%1; font-size:24pt;\">%2</h1>").arg(style.brandDark.name(), escaped(document.title));
     if (!document.subtitle.isEmpty())
@@ -41,7 +41,7 @@ QString html(const Document& document, const Style& style)
 
 }  // namespace
 
-void writePdf(const Document& document, const Style& style, const std::filesystem::path& path)
+void writePdf(const Document& document, const Style& style, const QString& languageCode, const std::filesystem::path& path)
 {
     QPdfWriter writer(QString::fromStdString(path.string()));
     writer.setTitle(document.title);
@@ -52,10 +52,12 @@ void writePdf(const Document& document, const Style& style, const std::filesyste
     QTextDocument text;
     // Laid out for the writer's resolution, so that point sizes come out as points on paper.
     text.documentLayout()->setPaintDevice(&writer);
-    QFont base(style.font);
+    const QStringList families = style.families(languageCode);
+    QFont base;
+    base.setFamilies(families);
     base.setPointSizeF(11);
     text.setDefaultFont(base);
-    text.setHtml(html(document, style));
+    text.setHtml(html(document, style, families));
     text.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
     text.print(&writer);
     if (!std::filesystem::exists(path))

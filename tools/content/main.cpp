@@ -1,7 +1,9 @@
 // Builds the wizard's content from readable sources: for each language folder the page pictures,
-// button faces, label pictures, VIVEVI.DAT and documents; ostsetup.MLS; the program's bitmaps.
+// button faces, label pictures, VIVEVI.DAT and documents; ostsetup.MLS; the program's bitmaps;
+// and for each language but English, the words of its module (bundle/CODE/strings.ini and its
+// dialog templates, bundle/CODE/templates/*.ui, made from the English ones in TEMPLATES_DIR).
 //
-//   wizard-content SOURCES_DIR OUTPUT_DIR
+//   wizard-content SOURCES_DIR TEMPLATES_DIR OUTPUT_DIR
 
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 
 #include "artwork.h"
+#include "dialog_templates.h"
 #include "content_model.h"
 #include "documents.h"
 #include "language_files.h"
@@ -72,7 +75,8 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
         const QString caption = required(language.buttons, slot.stem, language);
         for (const bool hover : {false, true}) {
             const QString key = QStringLiteral("BTN_%1_%2").arg(slot.stem, hover ? "H" : "N");
-            save(art.buttonFace(caption, rect.size(), hover), folder / buttonFile(key).toStdString());
+            save(art.buttonFace(QStringLiteral("BTN_%1").arg(slot.stem), caption, rect.size(), hover),
+                 folder / buttonFile(key).toStdString());
             vivevi.set("BUTTON", key, buttonFile(key));
         }
     }
@@ -81,11 +85,11 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
         vivevi.set("OSTBACKGROUND", key, backgroundFile(key));
     }
     for (const char* key : kLabelKeys) {
-        save(art.labelPicture(required(language.labels, key, language)), folder / backgroundFile(key).toStdString());
+        save(art.labelPicture(key, required(language.labels, key, language)), folder / backgroundFile(key).toStdString());
         vivevi.set("OSTBACKGROUND", key, backgroundFile(key));
     }
     for (const char* key : kHintKeys) {
-        save(art.hintPicture(required(language.hints, key, language)), folder / backgroundFile(key).toStdString());
+        save(art.hintPicture(key, required(language.hints, key, language)), folder / backgroundFile(key).toStdString());
         vivevi.set("OSTBACKGROUND", key, backgroundFile(key));
     }
     vivevi.write(folder / "VIVEVI.DAT");
@@ -94,7 +98,27 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
     for (const Document& document : language.documents) {
         const fs::path path = out / document.file.toStdString();
         fs::create_directories(path.parent_path());
-        writePdf(document, sources.style, path);
+        writePdf(document, sources.style, language.code, path);
+    }
+}
+
+// The words of a language module: its string table and its dialog templates.
+void buildModuleWords(const ContentSources& sources, const Language& language, const fs::path& templates, const fs::path& out)
+{
+    const fs::path folder = out / "bundle" / language.code.toStdString();
+    writeStringTable(language, folder / "strings.ini");
+    const QStringList families = sources.style.families(language.code);
+    const QString family = families.size() > 1 ? families.front() : QString();
+    for (const auto& [id, words] : language.templates)
+        if (!fs::exists(templates / (id.toStdString() + ".ui")))
+            throw std::runtime_error("Resource/" + language.code.toStdString() + ": words for template " + id.toStdString() +
+                                     ", which does not exist");
+    for (const auto& entry : fs::directory_iterator(templates)) {
+        if (entry.path().extension() != ".ui")
+            continue;
+        const auto words = language.templates.find(QString::fromStdString(entry.path().stem().string()));
+        writeTranslatedTemplate(entry.path(), words != language.templates.end() ? words->second : TemplateWords{}, family,
+                                folder / "templates" / entry.path().filename());
     }
 }
 
@@ -102,8 +126,8 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: wizard-content SOURCES_DIR OUTPUT_DIR\n";
+    if (argc != 4) {
+        std::cerr << "usage: wizard-content SOURCES_DIR TEMPLATES_DIR OUTPUT_DIR\n";
         return 2;
     }
     // Pictures and documents need no display.
@@ -111,11 +135,14 @@ int main(int argc, char** argv)
     QGuiApplication application(argc, argv);
     try {
         const ContentSources sources = loadContentSources(argv[1]);
-        const fs::path out = argv[2];
+        const fs::path templates = argv[2];
+        const fs::path out = argv[3];
         const Artwork art(sources.style, sources.layout);
         ProfileFile mls;
         for (const Language& language : sources.languages) {
-            buildLanguage(sources, art, language, out);
+            buildLanguage(sources, Artwork(sources.style, sources.layout, language.code), language, out);
+            if (language.code != QLatin1String("US"))
+                buildModuleWords(sources, language, templates, out);
             for (const auto& [key, value] : language.links)
                 mls.set(language.code, key, value);
         }

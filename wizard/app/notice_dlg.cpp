@@ -128,7 +128,7 @@ void CNoticeDlg::layoutForMode()
         show(kAction, true);
         show(kOk, true);
         if (auto* link = findControl<QPushButton>(form_, kAction))
-            link->setText(QStringLiteral("[ Check Proxy ]"));
+            link->setText(app_.text(QStringLiteral("IDS_STRING_CHECK_PROXY"), QStringLiteral("[ Check Proxy ]")));
         break;
     case Question:
         show(kYes, true);
@@ -197,7 +197,7 @@ void CNoticeDlg::step()
     ++progress_;
     if (auto* bar = findControl<CShadedProgressCtrl>(form_, kProgress))
         bar->setValue(progress_);
-    setWindowTitle(QStringLiteral("Tarvex Ostrel Loading %1 %").arg(progress_));
+    setWindowTitle(app_.text(QStringLiteral("IDS_STRING_LOADING"), QStringLiteral("Tarvex Ostrel Loading %1 %")).arg(progress_));
     if (progress_ >= 100)
         progressTimer_.stop();
 }

@@ -84,14 +84,20 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
         instanceLock_.reset();
         return StartUp::SecondInstance;
     }
+    const QString code = deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
+    computeDirectories(code);
     if (!osVersion.isNT()) {
         refused_ = true;
-        showMessage(QStringLiteral("The program didn't support this Operation System!"));
+        // Said in the PC's language, which is known before anything is loaded.
+        CProfileFile words((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
+        if (!words.exists())
+            words.setPath((resourceDirectory + QStringLiteral("US/VIVEVI.DAT")).toStdString());
+        QString message;
+        words.readText(QStringLiteral("OSTSTRING"), QStringLiteral("IDS_STRING_OS_PROGRAM"), QString(), message);
+        showMessage(message.isEmpty() ? QStringLiteral("The program didn't support this Operation System!") : message);
         return StartUp::Refused;
     }
 
-    const QString code = deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
-    computeDirectories(code);
     languageModule_ = ResourceModule::load(languageDirectory + QStringLiteral("/Lang.dll"));
     settingsFile.setPath((languageDirectory + QStringLiteral("/VIVEVI.DAT")).toStdString());
     stringSection = QStringLiteral("OSTSTRING");
@@ -190,6 +196,13 @@ QString CWizardApp::text(const QString& key) const
     QString value;
     lookup(stringSection, key, value);
     return value;
+}
+
+QString CWizardApp::text(const QString& key, const QString& englishDefault) const
+{
+    QString value;
+    lookup(stringSection, key, value, englishDefault);
+    return value.isEmpty() ? englishDefault : value;
 }
 
 QString CWizardApp::imagePath(const QString& section, const QString& key) const

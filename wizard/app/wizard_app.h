@@ -56,6 +56,9 @@ public:
     // fit the 1024-character buffer.
     bool lookup(const QString& section, const QString& key, QString& out, const QString& defaultValue = {}) const;
     QString text(const QString& key) const;
+    // A text that the program draws itself: the language folder's words, the English ones given
+    // here only when the folder lacks the key.
+    QString text(const QString& key, const QString& englishDefault) const;
     // Language directory + "/" + the file named by the key in section "BUTTON" or "OSTBACKGROUND".
     QString imagePath(const QString& section, const QString& key) const;
     // Entry 1 to 26 of the program's string table (English).

@@ -89,7 +89,10 @@ void CWizardDlg::initialise()
         languageCode_ = app_.deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
     if (app_.languageIndex == 0) {
         app_.languageId = 1033;
-        languageCode_ = QStringLiteral("US");
+        // A language the list lacks (Chinese from the PC's language) keeps its own documents.
+        languageCode_ = app_.languageDirectory.section(QLatin1Char('/'), -1);
+        if (languageCode_.isEmpty())
+            languageCode_ = QStringLiteral("US");
     }
 
     createPages();
@@ -243,7 +246,8 @@ void CWizardDlg::lockButtons(int flag)
 void CWizardDlg::quickInstall()
 {
     if (!app_.osVersion.isNT()) {
-        app_.showMessage(QStringLiteral("The procedure didn't support this Operation System!"));
+        app_.showMessage(app_.text(QStringLiteral("IDS_STRING_OS_PROCEDURE"),
+                                   QStringLiteral("The procedure didn't support this Operation System!")));
         return;
     }
     emit pageLeaving(0);
@@ -347,8 +351,10 @@ void CWizardDlg::onLanguageTimer()
     // The frame stays, but its label speaks the new language as the new module words it.
     if (auto* label = findControl<QLabel>(form_, kLanguageLabel)) {
         std::unique_ptr<QWidget> words(app_.loadTemplate(102, nullptr));
-        if (auto* worded = findControl<QLabel>(words.get(), kLanguageLabel))
+        if (auto* worded = findControl<QLabel>(words.get(), kLanguageLabel)) {
             label->setText(worded->text());
+            label->setFont(worded->font());
+        }
     }
     // The start page is shown again, so Close keeps the start page's faces.
     loadButtonFaces(shownIndex() == 0);

@@ -72,7 +72,8 @@ void CWirelessPage::OnInitDialog()
     {
         const QSignalBlocker blocker(security);
         security->clear();
-        security->addItems({QStringLiteral("Disabled"), QStringLiteral("WEP64"), QStringLiteral("WPA-PSK"),
+        security->addItems({app().text(QStringLiteral("IDS_STRING_SECURITY_DISABLED"), QStringLiteral("Disabled")),
+                            QStringLiteral("WEP64"), QStringLiteral("WPA-PSK"),
                             QStringLiteral("WPA2-PSK")});
         security->setCurrentIndex(wireless_rules::kDisabled);
     }
