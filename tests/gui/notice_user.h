@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +15,9 @@
 
 // Answers the wizard's notices as a person would: in the order given, reading each text, typing
 // into the password field and pressing the button. Every notice seen is recorded; one that finds
-// no answer left fails the test at once, with its text, and is answered the way that ends the
-// page's work (never a retry, never a password tried again), so that a page that would ask again
-// and again gives the test back its turn.
+// no answer left is counted, so that an unexpected message fails the test, and answered the way
+// that ends the page's work: OK, but never a retry and never a password tried again, so that a
+// page that would ask again and again gives the test back its turn.
 class NoticeUser {
 public:
     enum class Press { Ok, Cancel, Action, Close };
@@ -64,7 +62,6 @@ private:
         Answer next;
         if (script_.empty()) {
             ++unexpected_;
-            ADD_FAILURE() << "a notice nobody expected: " << seen_.last().toStdString();
             endingAnswer(*box);
             return;
         } else {
