@@ -1,5 +1,6 @@
 #include "controls/skin_button.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -15,6 +16,44 @@ QPixmap pixmapFrom(const QString& path)
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
+// Clears a window's keyboard-focus mark at a mouse press in it, so that focus rings show only
+// to the user who moves with the keyboard.
+class MouseHidesFocusRings : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focused = window->focusWidget())
+                    focused->update();
+            }
+        }
+        return false;
+    }
+};
+
+void watchMousePresses()
+{
+    static QObject* watcher = nullptr;
+    if (watcher == nullptr && QCoreApplication::instance() != nullptr) {
+        watcher = new MouseHidesFocusRings(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+}
+
+// A band two pixels wide inside the edge of the button's shape.
+QRegion edgeBand(const QRegion& shape)
+{
+    constexpr int kWidth = 2;
+    QRegion inner = shape;
+    for (const QPoint shift : {QPoint(kWidth, 0), QPoint(-kWidth, 0), QPoint(0, kWidth), QPoint(0, -kWidth)})
+        inner &= shape.translated(shift);
+    return shape.subtracted(inner);
+}
+
 }  // namespace
 
 CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent)
@@ -22,6 +61,24 @@ CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFlat(true);
+    watchMousePresses();
+}
+
+bool CSkinButton::showsFocusRing() const
+{
+    return hasFocus() && isEnabled() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void CSkinButton::focusInEvent(QFocusEvent* event)
+{
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void CSkinButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
 }
 
 void CSkinButton::setFaces(const QString& normal, const QString& pressed, const QString& hover,
@@ -127,12 +184,16 @@ void CSkinButton::paintEvent(QPaintEvent* /*event*/)
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
-    if (!isEnabled() || !pressed) {
-        if (isEnabled() && hasFocus() && focusInset_ > 0) {
+    if (showsFocusRing()) {
+        if (focusInset_ > 0) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
             option.rect = rect().adjusted(focusInset_, focusInset_, -focusInset_, -focusInset_);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        } else {
+            const QRegion shape = mask().isEmpty() ? QRegion(rect()) : mask();
+            for (const QRect& part : edgeBand(shape))
+                painter.fillRect(part, palette().color(QPalette::Active, QPalette::Highlight));
         }
     }
 

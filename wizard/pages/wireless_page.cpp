@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/control_id.h"
+#include "app/control_names.h"
 #include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
@@ -118,6 +119,10 @@ void CWirelessPage::switchSecurity(int index)
     key->clear();
     key->setMaxLength(keyLimit_);
     const bool wep = index == wireless_rules::kWep64;
+    const QString caption = wep ? QStringLiteral("WEPLABEL") : QStringLiteral("WPALABEL");
+    control_names::name(key, app(), caption);
+    control_names::name(label, app(), caption);
+    control_names::name(hint, app(), wep ? QStringLiteral("WEPHINT") : QStringLiteral("WPAHINT"));
     if (showLabelImage(*this, label, wep ? QStringLiteral("WEPLABEL") : QStringLiteral("WPALABEL")))
         alignLeft(label);
     showLabelImage(*this, hint, wep ? QStringLiteral("WEPHINT") : QStringLiteral("WPAHINT"));

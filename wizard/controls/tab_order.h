@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+// The controls under root that Tab can reach, in reading order: row by row from the top, left to
+// right within a row. A control composed of fields (the IPv4 address control) gives its fields.
+QList<QWidget*> readingOrder(const QWidget& root);
