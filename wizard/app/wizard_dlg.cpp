@@ -205,8 +205,7 @@ void CWizardDlg::arrangeTabOrder()
     chain.append(languageList_);
     for (int id : {kBack, kQuickInstall, kNext, kBigExit, kClose})
         chain.append(button(id));
-    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i], chain[i + 1]);
+    chainInOrder(chain);
 }
 
 CWizardPage* CWizardDlg::page(int index) const { return static_cast<CWizardPage*>(container_->page(index)); }
@@ -262,6 +261,9 @@ void CWizardDlg::enter(int target, bool forward, bool jump)
     // the pages Back leads to.
     if (navigation::hasNext(target))
         button(kNext)->show();
+    // The WAN-type list stands over the top of the pages that show it: Tab reaches it first there.
+    if (!wanTypeList_->isHidden())
+        chainInOrder({to, wanTypeList_});
     to->setFocus();
     container_->setShownIndex(target);
     chooseDefaultButton();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -71,6 +72,15 @@ bool CSkinButton::showsFocusRing() const
 
 void CSkinButton::focusInEvent(QFocusEvent* event)
 {
+    // Tab enters a group of radios at the one chosen, as in any dialog.
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && isCheckable() && autoExclusive() && !isChecked() && parentWidget() != nullptr)
+        for (auto* sibling : parentWidget()->findChildren<CSkinButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling != this && sibling->autoExclusive() && sibling->isChecked() && sibling->isVisible() &&
+                sibling->isEnabled()) {
+                sibling->setFocus(event->reason());
+                return;
+            }
     QPushButton::focusInEvent(event);
     update();
 }

@@ -42,3 +42,18 @@ QList<QWidget*> readingOrder(const QWidget& root)
     }
     return order;
 }
+
+void chainInOrder(const QList<QWidget*>& widgets)
+{
+    // Qt links only widgets that take the focus.
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> lent;
+    for (QWidget* widget : widgets)
+        if (widget->focusPolicy() == Qt::NoFocus) {
+            lent.emplace_back(widget, Qt::NoFocus);
+            widget->setFocusPolicy(Qt::TabFocus);
+        }
+    for (qsizetype i = 0; i + 1 < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i], widgets[i + 1]);
+    for (const auto& [widget, policy] : lent)
+        widget->setFocusPolicy(policy);
+}
