@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 #include "controls/ip_address_ctrl.h"
 #include "controls/shaded_progress_ctrl.h"
@@ -408,6 +411,63 @@ TEST(IPAddressCtrl, CorrectsToTheNearestLimitAfterAnnouncingTheTypedValue)
     EXPECT_EQ(control.address(), QStringLiteral("192.168.1.1"));
     control.clear();
     EXPECT_TRUE(control.isBlank());
+}
+
+// Typing into a field that holds a number replaces it, however the field was entered: a click,
+// Tab, or the control's own move on after three digits or a dot.
+// Keys typed into the window, to whatever has the focus there.
+void typeKeys(QWindow* window, const char* keys)
+{
+    for (const char* key = keys; *key != '\0'; ++key)
+        QTest::keyClick(window, *key);
+}
+
+TEST(IPAddressCtrl, TypingOverAFilledFieldReplacesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CIPAddressCtrl&)> enterLastField;
+    };
+    const Case cases[] = {
+        {"click", [](CIPAddressCtrl& c) { QTest::mouseClick(c.field(3), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }},
+        {"click after the end", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(3), Qt::LeftButton, Qt::NoModifier, c.field(3)->rect().center() + QPoint(12, 0));
+         }},
+        {"Tab", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             QTest::keyClick(c.window()->windowHandle(), Qt::Key_Tab);
+         }},
+        {"three digits", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             typeKeys(c.window()->windowHandle(), "254");
+         }},
+        {"a dot", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             QTest::keyClick(c.window()->windowHandle(), Qt::Key_Period);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* control = new CIPAddressCtrl(&window);
+        control->setGeometry(0, 0, 180, 24);
+        auto* before = new QLineEdit(&window);
+        before->setGeometry(0, 30, 180, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        control->setAddress(QStringLiteral("255.255.255.255"));  // as a mask filled by the page
+        c.enterLastField(*control);
+        ASSERT_TRUE(control->field(3)->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_0);
+        EXPECT_EQ(control->field(3)->text(), QStringLiteral("0"));
+        // Once in the field, a click places the cursor as in any edit.
+        typeKeys(window.windowHandle(), "12");
+        QTest::mouseClick(control->field(3), Qt::LeftButton, Qt::NoModifier, QPoint(2, 4));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+        EXPECT_NE(control->field(3)->text(), QString()) << "a second click selected the field again";
+    }
 }
 
 }  // namespace

@@ -46,4 +46,5 @@ private:
     std::array<QLineEdit*, 4> fields_{};
     std::array<int, 4> lower_{0, 0, 0, 0};
     std::array<int, 4> upper_{255, 255, 255, 255};
+    QLineEdit* clickedInto_ = nullptr;
 };
