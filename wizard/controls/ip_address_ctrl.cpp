@@ -48,10 +48,16 @@ int CIPAddressCtrl::filledFieldCount() const
     return filled;
 }
 
+bool CIPAddressCtrl::isModified() const
+{
+    return std::any_of(fields_.begin(), fields_.end(), [](const QLineEdit* edit) { return edit->isModified(); });
+}
+
 void CIPAddressCtrl::clear()
 {
+    // Not QLineEdit::clear, which counts as an edit.
     for (auto* edit : fields_)
-        edit->clear();
+        edit->setText(QString());
 }
 
 QString CIPAddressCtrl::address() const

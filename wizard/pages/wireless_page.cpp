@@ -82,6 +82,8 @@ void CWirelessPage::OnInitDialog()
     key->hide();
     selectSecurity(wireless_rules::kWep64);
     connect(security, &QComboBox::currentIndexChanged, this, &CWirelessPage::switchSecurity);
+    connect(channels, &QComboBox::activated, this, [this] { channelChosen_ = true; });
+    connect(security, &QComboBox::activated, this, [this] { securityChosen_ = true; });
 }
 
 void CWirelessPage::onShown()
@@ -116,7 +118,7 @@ void CWirelessPage::switchSecurity(int index)
         return;
     }
     keyLimit_ = wireless_rules::keyLimit(index);
-    key->clear();
+    key->setText(QString());  // not clear(), which counts as typed
     key->setMaxLength(keyLimit_);
     const bool wep = index == wireless_rules::kWep64;
     const QString caption = wep ? QStringLiteral("WEPLABEL") : QStringLiteral("WPALABEL");
@@ -160,10 +162,16 @@ void CWirelessPage::OnEnterForward()
     QComboBox* channels = list(kChannel);
     if (name == nullptr || key == nullptr || channels == nullptr)
         return;
-    setUntypedText(name, settings.ssid, kNameLimit);
+    // What the router holds fills what the user has not typed or chosen; a page entered again
+    // keeps the user's entries.
+    if (!name->isModified())
+        setUntypedText(name, settings.ssid, kNameLimit);
     // A channel this country does not allow, or none, leaves the choice to the router.
     const int channel = settings.channel.toInt();
-    channels->setCurrentIndex(channel >= 0 && channel < channels->count() ? channel : 0);
+    if (!channelChosen_)
+        channels->setCurrentIndex(channel >= 0 && channel < channels->count() ? channel : 0);
+    if (securityChosen_ || key->isModified())
+        return;
     const int mode = settings.securityMode.toInt();
     selectSecurity(mode >= wireless_rules::kDisabled && mode <= wireless_rules::kWpa2Psk ? mode
                                                                                           : wireless_rules::kDisabled);
