@@ -173,7 +173,7 @@ struct RouterFault {
 const RouterFault kRouterFaults[] = {
     {"slow answers", {{"delay_ms", 1500}}, nullptr},
     {"every answer twice", {{"duplicate", true}}, nullptr},
-    {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_WAN_DISCONNECTED"},
+    {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_ROUTER_NO_ANSWER"},
     // The fifth request, the save, is lost: the wizard pauses and restarts the router all the
     // same, which comes back with its factory settings, a dynamic address too.
     {"every fifth request lost", {{"drop_every", 5}}, nullptr},
