@@ -580,38 +580,53 @@ TEST(Frame, EscapeAndTheWindowsCloseFollowTheCloseButton)
 // action before Close, and round again.
 TEST(Frame, TabFollowsReadingOrderWithThePrimaryActionBeforeClose)
 {
-    WizardRun run;
-    CWizardDlg& frame = run.open();
-    standInForWorkingPages(frame);
-    // The wizard opens with the focus on Quick Install.
-    EXPECT_EQ(tabRound(frame, 8), QStringList({"Close", "IDC_1068", "IDC_1070", "IDC_1071", "IDC_1072", "Language",
-                                               "QuickInstall", "Close"}));
-    // Tab, then Enter, from the language list starts the wizard.
-    frame.languageList()->setFocus(Qt::TabFocusReason);
-    press(frame, Qt::Key_Tab);
-    press(frame, Qt::Key_Return);
-    EXPECT_TRUE(frame.isVisible());
-    EXPECT_EQ(frame.shownIndex(), 1);
+    for (const int language : {1033, 1031}) {
+        SCOPED_TRACE(language);
+        WizardRun run(xpWith({{"language", language}}));
+        CWizardDlg& frame = run.open();
+        standInForWorkingPages(frame);
+        // Pictures of pages with the keyboard's focus shown, for people to look at.
+        const QString folder = QStringLiteral(OSTSETUP_SCREENSHOT_DIR "/focus");
+        QDir().mkpath(folder);
+        auto picture = [&](const char* what) {
+            frame.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, frame.languageCode(), QString::fromLatin1(what)));
+        };
+        // The wizard opens with the focus on Quick Install.
+        EXPECT_EQ(tabRound(frame, 8), QStringList({"Close", "IDC_1068", "IDC_1070", "IDC_1071", "IDC_1072", "Language",
+                                                   "QuickInstall", "Close"}));
+        tabRound(frame, 1);
+        picture("page00-manual");
+        // Tab, then Enter, from the language list starts the wizard.
+        frame.languageList()->setFocus(Qt::TabFocusReason);
+        press(frame, Qt::Key_Tab);
+        press(frame, Qt::Key_Return);
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.shownIndex(), 1);
 
-    // The connection types are one stop, at the type chosen; the arrows choose among them.
-    frame.jumpTo(9);
-    EXPECT_EQ(tabRound(frame, 5), QStringList({"IDC_1016", "IDC_1074", "Back", "Next", "Close"}));
-    EXPECT_EQ(tabRound(frame, 1), QStringList({"IDC_1016"}));
-    press(frame, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("IDC_1015"));
-    EXPECT_TRUE(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic)->isChecked());
-    frame.jumpTo(11);
-    QStringList fields;
-    for (int id = 1025; id <= 1029; ++id)
-        for (int field = 0; field < 4; ++field)
-            fields.append(QStringLiteral("IDC_%1.%2").arg(id).arg(field));
-    EXPECT_EQ(tabRound(frame, 23), fields + QStringList({"Back", "Next", "Close"}));
-    frame.wanTypeList()->show();  // as the PPTP page shows it
-    frame.jumpTo(13);
-    EXPECT_EQ(tabRound(frame, 12).mid(0, 8), QStringList({"IDC_1058", "IDC_1018", "IDC_1035", "IDC_1020", "IDC_1033.0",
-                                                          "IDC_1033.1", "IDC_1033.2", "IDC_1033.3"}));
-    frame.jumpTo(19);
-    EXPECT_EQ(tabRound(frame, 2), QStringList({"BigExit", "BigExit"}));
+        // The connection types are one stop, at the type chosen; the arrows choose among them.
+        frame.jumpTo(9);
+        EXPECT_EQ(tabRound(frame, 5), QStringList({"IDC_1016", "IDC_1074", "Back", "Next", "Close"}));
+        EXPECT_EQ(tabRound(frame, 1), QStringList({"IDC_1016"}));
+        picture("page09-radio");
+        press(frame, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("IDC_1015"));
+        EXPECT_TRUE(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic)->isChecked());
+        frame.jumpTo(11);
+        QStringList fields;
+        for (int id = 1025; id <= 1029; ++id)
+            for (int field = 0; field < 4; ++field)
+                fields.append(QStringLiteral("IDC_%1.%2").arg(id).arg(field));
+        EXPECT_EQ(tabRound(frame, 22), fields + QStringList({"Back", "Next"}));
+        picture("page11-next");
+        EXPECT_EQ(tabRound(frame, 1), QStringList({"Close"}));
+        frame.wanTypeList()->show();  // as the PPTP page shows it
+        frame.jumpTo(13);
+        EXPECT_EQ(tabRound(frame, 12).mid(0, 8), QStringList({"IDC_1058", "IDC_1018", "IDC_1035", "IDC_1020", "IDC_1033.0",
+                                                              "IDC_1033.1", "IDC_1033.2", "IDC_1033.3"}));
+        frame.jumpTo(19);
+        EXPECT_EQ(tabRound(frame, 2), QStringList({"BigExit", "BigExit"}));
+        picture("page19-finish");
+    }
 }
 
 // Screen readers say what the pictures show: every control a person can reach and every label

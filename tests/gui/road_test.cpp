@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -37,6 +38,11 @@ TEST(Road, DynamicAddressWithoutWirelessReachesTheFinishPage)
     frame.button(CWizardDlg::kNext)->click();
     ASSERT_EQ(frame.shownIndex(), 17);
     EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isEnabled());
+    // Escape and the window's close while the router and the PC are switched over end nothing.
+    ASSERT_TRUE(waitUntil([&] { return setRequests(wizard.router->log()).size() >= 1; }, 20000));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_Escape);
+    frame.windowHandle()->close();
+    EXPECT_TRUE(frame.isVisible());
     ASSERT_TRUE(waitUntil([&] { return frame.shownIndex() == 19; }, 60000))
         << "stuck on page " << frame.shownIndex() << "; notices: " << wizard.user.seen().join(QLatin1Char('|')).toStdString()
         << "\n" << wizard.router->log();
@@ -119,8 +125,11 @@ TEST(RoadFailures, NoNameServerInTheLeaseAndTheUserStops)
     EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isVisible());
     EXPECT_TRUE(frame.button(CWizardDlg::kBack)->isEnabled());
     EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
-    frame.button(CWizardDlg::kBack)->click();
+    QTest::mouseClick(frame.button(CWizardDlg::kBack), Qt::LeftButton);
     EXPECT_EQ(frame.shownIndex(), 9);
+    // The user can change the settings and go on: Next is there again.
+    EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isVisible());
+    EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isEnabled());
 }
 
 TEST(RoadFailures, AProxyThatDoesNotAnswer)
