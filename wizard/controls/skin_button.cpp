@@ -45,14 +45,13 @@ void watchMousePresses()
     }
 }
 
-// A band two pixels wide inside the edge of the button's shape.
-QRegion edgeBand(const QRegion& shape)
+// The shape with depth pixels taken off its edge all round.
+QRegion eroded(const QRegion& shape, int depth)
 {
-    constexpr int kWidth = 2;
     QRegion inner = shape;
-    for (const QPoint shift : {QPoint(kWidth, 0), QPoint(-kWidth, 0), QPoint(0, kWidth), QPoint(0, -kWidth)})
+    for (const QPoint shift : {QPoint(depth, 0), QPoint(-depth, 0), QPoint(0, depth), QPoint(0, -depth)})
         inner &= shape.translated(shift);
-    return shape.subtracted(inner);
+    return inner;
 }
 
 }  // namespace
@@ -201,9 +200,14 @@ void CSkinButton::paintEvent(QPaintEvent* /*event*/)
             option.rect = rect().adjusted(focusInset_, focusInset_, -focusInset_, -focusInset_);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         } else {
+            // Dark and light together, inside the face's own edge, show on any picture.
             const QRegion shape = mask().isEmpty() ? QRegion(rect()) : mask();
-            for (const QRect& part : edgeBand(shape))
-                painter.fillRect(part, palette().color(QPalette::Active, QPalette::Highlight));
+            const QRegion dark = eroded(shape, 1).subtracted(eroded(shape, 3));
+            const QRegion light = eroded(shape, 3).subtracted(eroded(shape, 4));
+            for (const QRect& part : dark)
+                painter.fillRect(part, QColor(20, 20, 20));
+            for (const QRect& part : light)
+                painter.fillRect(part, Qt::white);
         }
     }
 
