@@ -120,7 +120,9 @@ void CInternetCheckPage::runCheck()
     enterStage(Stage::WanReading, 30);
     wanAnswers_ = 0;
     wanUp_ = wanIsUp(true) ? 1 : 0;
-    say(QStringLiteral("router WAN state: %1").arg(wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
+    say(QStringLiteral("router WAN state: %1")
+            .arg(wanAnswers_ == 0 ? QStringLiteral("no answer")
+                                  : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
     if (stopping_)
         return;
 
@@ -160,8 +162,11 @@ void CInternetCheckPage::runCheck()
 
     enterStage(Stage::WanReReading, 60);
     if (wanUp_ == 0) {
+        const int answeredBefore = wanAnswers_;
         wanUp_ = wanIsUp(false) ? 1 : 0;
-        say(QStringLiteral("router WAN state, read again: %1").arg(wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up")));
+        say(QStringLiteral("router WAN state, read again: %1")
+                .arg(wanAnswers_ == answeredBefore ? QStringLiteral("no answer")
+                                                   : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up")));
         if (stopping_)
             return;
         if (wanUp_ == 0 && wanAnswers_ == 0) {
