@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include "app/control_id.h"
 #include "controls/ip_address_ctrl.h"
@@ -38,6 +39,15 @@ public:
     }
     void next() { frame->button(CWizardDlg::kNext)->click(); }
     void back() { frame->button(CWizardDlg::kBack)->click(); }
+    // As a person with the mouse.
+    static void clickOn(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
+    void backAndChooseAgain(int radio)
+    {
+        clickOn(frame->button(CWizardDlg::kBack));
+        ASSERT_EQ(frame->shownIndex(), 9);
+        clickOn(findControl<CSkinButton>(frame->page(9), radio));
+        clickOn(frame->button(CWizardDlg::kNext));
+    }
 
     // From the connection-type page, as the user picks a type there.
     void chooseOnPage9(int radio)
@@ -158,6 +168,21 @@ TEST(PppoePage, UserNameFromTheDialUpEntryUntilTheUserTypedOne)
     EXPECT_EQ(wizard.edit(CPppoePage::kUserName)->text(), QStringLiteral("john@isp"));
 }
 
+// Back to the connection type and on again: the name the user typed, not yet taken by Next,
+// stays over the dial-up entry's.
+TEST(PppoePage, ATypedUserNameIsKeptWhenThePageIsEnteredAgain)
+{
+    AccountWizard wizard;
+    wizard.settings().phoneBookPppoeUser = QStringLiteral("jane@isp");
+    wizard.chooseOnPage9(CConnectionTypePage::kPppoe);
+    ASSERT_EQ(wizard.edit(CPppoePage::kUserName)->text(), QStringLiteral("jane@isp"));
+    retype(wizard.edit(CPppoePage::kUserName), QStringLiteral("john@isp"));
+    wizard.backAndChooseAgain(CConnectionTypePage::kPppoe);
+    ASSERT_EQ(wizard.frame->shownIndex(), 12);
+    EXPECT_EQ(wizard.edit(CPppoePage::kUserName)->text(), QStringLiteral("john@isp"));
+    EXPECT_TRUE(wizard.user.seen().isEmpty());
+}
+
 TEST(AccountPages, EditsRefuseACharacterBeyondTheirLimit)
 {
     struct Case {
@@ -223,7 +248,7 @@ TEST(VpnPages, ServerAddressFirstThenTheAccount)
     }
 }
 
-TEST(VpnPages, UserAndServerFromTheVpnDialUpEntryOnEveryShowAndHide)
+TEST(VpnPages, UserAndServerFromTheVpnDialUpEntryUnlessTyped)
 {
     struct Case {
         const char* name;
@@ -245,14 +270,20 @@ TEST(VpnPages, UserAndServerFromTheVpnDialUpEntryOnEveryShowAndHide)
         wizard.chooseOnPage9(CConnectionTypePage::kOther);
         ASSERT_EQ(wizard.frame->shownIndex(), 13);
         EXPECT_EQ(wizard.edit(CVpnAccountPage::kUserName)->text(), QString::fromLatin1(c.user));
+        // A server set by the page, not typed, is the dial-up entry's again on the next show.
         wizard.server()->setAddress(QStringLiteral("198.51.100.9"));
-        retype(wizard.edit(CVpnAccountPage::kUserName), QStringLiteral("bob"));
-
-        // Going back and coming again shows the dial-up entry's user name, not the typed one.
-        wizard.back();
-        wizard.chooseOnPage9(CConnectionTypePage::kOther);
+        wizard.backAndChooseAgain(CConnectionTypePage::kOther);
+        ASSERT_EQ(wizard.frame->shownIndex(), 13);
         EXPECT_EQ(wizard.edit(CVpnAccountPage::kUserName)->text(), QString::fromLatin1(c.user));
         EXPECT_EQ(wizard.server()->address(), QString::fromLatin1(c.server));
+
+        // What the user typed stays when the page is shown again.
+        retype(wizard.edit(CVpnAccountPage::kUserName), QStringLiteral("bob"));
+        typeAddress(wizard.server(), QStringLiteral("198.51.100.77"));
+        wizard.backAndChooseAgain(CConnectionTypePage::kOther);
+        ASSERT_EQ(wizard.frame->shownIndex(), 13);
+        EXPECT_EQ(wizard.edit(CVpnAccountPage::kUserName)->text(), QStringLiteral("bob"));
+        EXPECT_EQ(wizard.server()->address(), QStringLiteral("198.51.100.77"));
     }
 }
 

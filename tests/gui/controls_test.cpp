@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -5,6 +6,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 #include "controls/ip_address_ctrl.h"
 #include "controls/shaded_progress_ctrl.h"
@@ -199,6 +203,62 @@ TEST(SkinButton, CheckAndRadioKindsShowThePressedFaceWhileChecked)
     EXPECT_TRUE(second.isChecked());
 }
 
+// A focus ring shows where the keyboard is, and only to the user who moves with it: a mouse press
+// puts the focus on a button without a ring. A button cut to a shape rings inside its shape.
+TEST(SkinButton, FocusRingOnlyWhenTheKeyboardMovedTheFocus)
+{
+    Pictures pictures;
+    const QString normal = pictures.write(QStringLiteral("n.png"), Pictures::filled({40, 24}, Qt::gray));
+    const QString pressed = pictures.write(QStringLiteral("p.png"), Pictures::filled({40, 24}, Qt::darkGray));
+    QImage round = Pictures::filled({24, 24}, Qt::white);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            if ((x - 12) * (x - 12) + (y - 12) * (y - 12) < 100)
+                round.setPixel(x, y, qRgb(0, 0, 0));
+    const QString shape = pictures.write(QStringLiteral("round.bmp"), round);
+    QWidget window;
+    window.resize(200, 60);
+    CSkinButton first(&window), second(&window), radio(&window);
+    first.setGeometry(0, 0, 40, 24);
+    second.setGeometry(50, 0, 40, 24);
+    radio.move(100, 0);
+    first.setFaces(normal, pressed, QString(), QString(), QString(), QString());
+    second.setFaces(normal, pressed, QString(), QString(), QString(), QString());
+    radio.setFaces(normal, pressed, QString(), QString(), QString(), shape);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage plain = first.grab().toImage();
+    const QImage plainRadio = radio.grab().toImage();
+
+    auto tabTo = [&](QWidget& target) {
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == &target)
+                return true;
+        }
+        return false;
+    };
+    // The window opened with the focus on its first button, not by the keyboard.
+    ASSERT_EQ(QApplication::focusWidget(), &first);
+    EXPECT_EQ(first.grab().toImage(), plain) << "a ring on the button the window opened with";
+    ASSERT_TRUE(tabTo(first));
+    EXPECT_NE(first.grab().toImage(), plain) << "no ring on a button reached with Tab";
+    ASSERT_TRUE(tabTo(radio));
+    const QImage ringed = radio.grab().toImage();
+    EXPECT_NE(ringed, plainRadio) << "no ring on a shaped button reached with Tab";
+    EXPECT_EQ(ringed.pixel(12, 12), plainRadio.pixel(12, 12)) << "the ring covers the face";
+
+    QTest::mouseClick(&second, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+    ASSERT_EQ(QApplication::focusWidget(), &second);
+    EXPECT_EQ(second.grab().toImage(), plain) << "a ring after a mouse press";
+    QTest::mouseClick(&radio, Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
+    EXPECT_EQ(radio.grab().toImage(), plainRadio) << "a ring after a mouse press";
+
+    ASSERT_TRUE(tabTo(first));
+    EXPECT_NE(first.grab().toImage(), plain) << "no ring after Tab following a mouse press";
+}
+
 TEST(SkinButton, ShapeCutsAwayWhitePixelsAndSizesTheButton)
 {
     QImage shape = Pictures::filled({6, 4}, Qt::white);
@@ -351,6 +411,63 @@ TEST(IPAddressCtrl, CorrectsToTheNearestLimitAfterAnnouncingTheTypedValue)
     EXPECT_EQ(control.address(), QStringLiteral("192.168.1.1"));
     control.clear();
     EXPECT_TRUE(control.isBlank());
+}
+
+// Typing into a field that holds a number replaces it, however the field was entered: a click,
+// Tab, or the control's own move on after three digits or a dot.
+// Keys typed into the window, to whatever has the focus there.
+void typeKeys(QWindow* window, const char* keys)
+{
+    for (const char* key = keys; *key != '\0'; ++key)
+        QTest::keyClick(window, *key);
+}
+
+TEST(IPAddressCtrl, TypingOverAFilledFieldReplacesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CIPAddressCtrl&)> enterLastField;
+    };
+    const Case cases[] = {
+        {"click", [](CIPAddressCtrl& c) { QTest::mouseClick(c.field(3), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }},
+        {"click after the end", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(3), Qt::LeftButton, Qt::NoModifier, c.field(3)->rect().center() + QPoint(12, 0));
+         }},
+        {"Tab", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             QTest::keyClick(c.window()->windowHandle(), Qt::Key_Tab);
+         }},
+        {"three digits", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             typeKeys(c.window()->windowHandle(), "254");
+         }},
+        {"a dot", [](CIPAddressCtrl& c) {
+             QTest::mouseClick(c.field(2), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+             QTest::keyClick(c.window()->windowHandle(), Qt::Key_Period);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* control = new CIPAddressCtrl(&window);
+        control->setGeometry(0, 0, 180, 24);
+        auto* before = new QLineEdit(&window);
+        before->setGeometry(0, 30, 180, 24);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        control->setAddress(QStringLiteral("255.255.255.255"));  // as a mask filled by the page
+        c.enterLastField(*control);
+        ASSERT_TRUE(control->field(3)->hasFocus());
+        QTest::keyClick(window.windowHandle(), Qt::Key_0);
+        EXPECT_EQ(control->field(3)->text(), QStringLiteral("0"));
+        // Once in the field, a click places the cursor as in any edit.
+        typeKeys(window.windowHandle(), "12");
+        QTest::mouseClick(control->field(3), Qt::LeftButton, Qt::NoModifier, QPoint(2, 4));
+        QTest::keyClick(window.windowHandle(), Qt::Key_Delete);
+        EXPECT_NE(control->field(3)->text(), QString()) << "a second click selected the field again";
+    }
 }
 
 }  // namespace

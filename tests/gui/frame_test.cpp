@@ -1,13 +1,19 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLayout>
+#include <QWindow>
 #include <QLabel>
 #include <QTest>
 
 #include "app/control_id.h"
 #include "app/page_pictures.h"
 #include "app/wizard_page.h"
+#include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
 #include "logic/navigation_table.h"
+#include "pages/connection_type_page.h"
 #include "pages/pending_page.h"
 #include "pages/start_page.h"
 #include "wizard_fixture.h"
@@ -436,3 +442,228 @@ TEST(Frame, LanguageSwitchEndToEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// A key as a person presses it: into the window, to whatever has the keyboard focus there.
+void press(CWizardDlg& frame, Qt::Key key)
+{
+    QTest::keyClick(frame.windowHandle(), key);
+    QCoreApplication::processEvents();
+}
+
+void clickOn(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// Pages that start working when shown or read the router keep only their template and transitions.
+void standInForWorkingPages(CWizardDlg& frame)
+{
+    for (int working : {7, 8, 11, 12, 13, 14, 15, 16, 17, 18})
+        frame.setPage(working, new CPendingPage(frame, working));
+}
+
+QString nameOf(QWidget* widget)
+{
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(widget);
+    return spoken != nullptr ? spoken->text(QAccessible::Name) : QString();
+}
+
+// Where Tab goes from the focus, press by press, as object names; the frame's buttons by their role.
+QStringList tabRound(CWizardDlg& frame, int presses)
+{
+    QStringList seen;
+    for (int i = 0; i < presses; ++i) {
+        press(frame, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QString name = focus != nullptr ? focus->objectName() : QStringLiteral("(none)");
+        for (auto [id, role] : {std::pair{CWizardDlg::kBack, "Back"}, {CWizardDlg::kNext, "Next"},
+                                {CWizardDlg::kClose, "Close"}, {CWizardDlg::kQuickInstall, "QuickInstall"},
+                                {CWizardDlg::kBigExit, "BigExit"}})
+            if (focus == frame.button(id))
+                name = QString::fromLatin1(role);
+        if (focus == frame.languageList())
+            name = QStringLiteral("Language");
+        if (auto* address = qobject_cast<CIPAddressCtrl*>(focus != nullptr ? focus->parentWidget() : nullptr))
+            name = address->objectName() + QStringLiteral(".") + QString::number(address->layout()->indexOf(focus) / 2);
+        seen.append(name);
+    }
+    return seen;
+}
+
+}  // namespace
+
+// The Internet check hides Next after a failure the user stopped; every page that leads on shows
+// it again when it is entered, whichever way.
+TEST(Frame, EveryPageThatLeadsOnShowsNextWhenEntered)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    standInForWorkingPages(frame);
+    for (int page : {1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}) {
+        frame.jumpTo(18);
+        frame.button(CWizardDlg::kNext)->hide();
+        frame.jumpTo(page);
+        EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isVisible()) << "entered page " << page;
+    }
+    for (const char* groups : {"1011", "101112"}) {
+        run.app->wizardSettings.deviceGroups = QString::fromLatin1(groups);
+        frame.jumpTo(18);
+        frame.button(CWizardDlg::kNext)->hide();
+        clickOn(frame.button(CWizardDlg::kBack));
+        ASSERT_EQ(frame.shownIndex(), groups == std::string("1011") ? 9 : 6);
+        EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isVisible()) << "Back to page " << frame.shownIndex();
+    }
+}
+
+// Enter presses the primary action of the page shown, and nothing while it is locked.
+TEST(Frame, EnterPressesThePrimaryActionOfThePageShown)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    standInForWorkingPages(frame);
+    press(frame, Qt::Key_Return);
+    ASSERT_EQ(frame.shownIndex(), 1) << "Enter on the start page is Quick Install";
+    press(frame, Qt::Key_Enter);
+    EXPECT_EQ(frame.shownIndex(), 2);
+    press(frame, Qt::Key_Return);
+    EXPECT_EQ(frame.shownIndex(), 3);
+
+    frame.lockButtons(1);
+    press(frame, Qt::Key_Return);
+    EXPECT_EQ(frame.shownIndex(), 3) << "Next locked";
+    frame.lockButtons(0);
+
+    // A radio with the focus leaves Enter to the page's Next.
+    run.app->wizardSettings.deviceGroups = QStringLiteral("1011");
+    frame.jumpTo(9);
+    clickOn(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
+    ASSERT_EQ(QApplication::focusWidget(), findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
+    press(frame, Qt::Key_Return);
+    EXPECT_EQ(frame.shownIndex(), 11);
+
+    frame.jumpTo(19);
+    press(frame, Qt::Key_Return);
+    EXPECT_EQ(frame.result(), QDialog::Accepted);
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(run.pc.commands("open"), std::vector<std::string>{"https://www.tarvex.example/support/trx-510"});
+}
+
+// Escape and the window's own close (the title bar, Alt+F4) do what Close does, and nothing
+// while Close is locked, as it is while the settings are saved.
+TEST(Frame, EscapeAndTheWindowsCloseFollowTheCloseButton)
+{
+    WizardRun run;
+    CWizardDlg& frame = run.open();
+    standInForWorkingPages(frame);
+    frame.jumpTo(17);
+    int finished = 0;
+    QObject::connect(&frame, &QDialog::finished, [&] { ++finished; });
+    frame.lockButtons(1);  // as the save page does while it works
+    press(frame, Qt::Key_Escape);
+    EXPECT_TRUE(frame.isVisible()) << "Escape while Close is locked";
+    frame.windowHandle()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.isVisible()) << "the window's close while Close is locked";
+    EXPECT_EQ(finished, 0);
+
+    frame.lockButtons(0);
+    frame.windowHandle()->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.result(), QDialog::Rejected);
+    EXPECT_EQ(finished, 1);
+}
+
+// Tab goes through the page shown in reading order, then the frame's row with the page's primary
+// action before Close, and round again.
+TEST(Frame, TabFollowsReadingOrderWithThePrimaryActionBeforeClose)
+{
+    for (const int language : {1033, 1031}) {
+        SCOPED_TRACE(language);
+        WizardRun run(xpWith({{"language", language}}));
+        CWizardDlg& frame = run.open();
+        standInForWorkingPages(frame);
+        // Pictures of pages with the keyboard's focus shown, for people to look at.
+        const QString folder = QStringLiteral(OSTSETUP_SCREENSHOT_DIR "/focus");
+        QDir().mkpath(folder);
+        auto picture = [&](const char* what) {
+            frame.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, frame.languageCode(), QString::fromLatin1(what)));
+        };
+        // The wizard opens with the focus on Quick Install.
+        EXPECT_EQ(tabRound(frame, 8), QStringList({"Close", "IDC_1068", "IDC_1070", "IDC_1071", "IDC_1072", "Language",
+                                                   "QuickInstall", "Close"}));
+        tabRound(frame, 1);
+        picture("page00-manual");
+        // Tab, then Enter, from the language list starts the wizard.
+        frame.languageList()->setFocus(Qt::TabFocusReason);
+        press(frame, Qt::Key_Tab);
+        press(frame, Qt::Key_Return);
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.shownIndex(), 1);
+
+        // The connection types are one stop, at the type chosen; the arrows choose among them.
+        frame.jumpTo(9);
+        EXPECT_EQ(tabRound(frame, 5), QStringList({"IDC_1016", "IDC_1074", "Back", "Next", "Close"}));
+        EXPECT_EQ(tabRound(frame, 1), QStringList({"IDC_1016"}));
+        picture("page09-radio");
+        press(frame, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("IDC_1015"));
+        EXPECT_TRUE(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic)->isChecked());
+        frame.jumpTo(11);
+        QStringList fields;
+        for (int id = 1025; id <= 1029; ++id)
+            for (int field = 0; field < 4; ++field)
+                fields.append(QStringLiteral("IDC_%1.%2").arg(id).arg(field));
+        EXPECT_EQ(tabRound(frame, 22), fields + QStringList({"Back", "Next"}));
+        picture("page11-next");
+        EXPECT_EQ(tabRound(frame, 1), QStringList({"Close"}));
+        frame.wanTypeList()->show();  // as the PPTP page shows it
+        frame.jumpTo(13);
+        EXPECT_EQ(tabRound(frame, 12).mid(0, 8), QStringList({"IDC_1058", "IDC_1018", "IDC_1035", "IDC_1020", "IDC_1033.0",
+                                                              "IDC_1033.1", "IDC_1033.2", "IDC_1033.3"}));
+        frame.jumpTo(19);
+        EXPECT_EQ(tabRound(frame, 2), QStringList({"BigExit", "BigExit"}));
+        picture("page19-finish");
+    }
+}
+
+// Screen readers say what the pictures show: every control a person can reach and every label
+// picture of every page has a name, in the language of the wizard.
+TEST(Frame, EveryControlHasASpokenName)
+{
+    for (const int language : {1033, 1031}) {
+        SCOPED_TRACE(language);
+        WizardRun run(xpWith({{"language", language}}));
+        CWizardDlg& frame = run.open();
+        for (int index = 0; index < navigation::kPageCount; ++index) {
+            frame.showPageOnly(index);
+            QWidget* page = frame.page(index);
+            if (index != 4 && index != 5) {
+                EXPECT_FALSE(nameOf(page).isEmpty()) << "page " << index;
+            }
+            QList<QWidget*> named = page->findChildren<QWidget*>();
+            for (int id : {CWizardDlg::kBack, CWizardDlg::kNext, CWizardDlg::kClose, CWizardDlg::kQuickInstall,
+                           CWizardDlg::kBigExit})
+                named.append(frame.button(id));
+            named.append(frame.languageList());
+            for (QWidget* widget : named) {
+                auto* label = qobject_cast<QLabel*>(widget);
+                const bool picture = label != nullptr && !label->pixmap().isNull();
+                if (!widget->isVisible() || widget->window() != &frame ||
+                    ((widget->focusPolicy() & Qt::TabFocus) == 0 && !picture) || widget->focusProxy() != nullptr)
+                    continue;
+                EXPECT_FALSE(nameOf(widget).isEmpty()) << "page " << index << ": " << widget->objectName().toStdString()
+                                                       << " (" << widget->metaObject()->className() << ")";
+            }
+        }
+        const bool german = language == 1031;
+        EXPECT_EQ(nameOf(frame.button(CWizardDlg::kNext)), german ? QStringLiteral("Weiter") : QStringLiteral("Next"));
+        EXPECT_EQ(nameOf(findControl<CIPAddressCtrl>(frame.page(11), 1025)->field(2)),
+                  german ? QStringLiteral("IP-Adresse") : QStringLiteral("IP address"));
+        EXPECT_EQ(nameOf(frame.page(3)), german ? QStringLiteral("Bereit zur Routersuche")
+                                                : QStringLiteral("Ready to find your router"));
+    }
+}

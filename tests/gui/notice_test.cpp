@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -78,6 +79,10 @@ TEST_F(NoticeTest, PasswordPromptReturnsTheTextOrTheForgottenPassword)
     auto box = notice(1, run.app->text(QStringLiteral("IDS_STRING_LOGIN_PW_ERROR")));
     EXPECT_EQ(button(*box, kAction)->text(), run.app->text(QStringLiteral("IDS_STRING_FORGET_PASSWD")));
     EXPECT_EQ(qobject_cast<QLineEdit*>(box->control(kPasswordEdit))->echoMode(), QLineEdit::Password);
+    // A screen reader names the field by its label.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(box->control(kPasswordEdit));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), run.app->text(QStringLiteral("IDS_STRING_PASSWD")));
     qobject_cast<QLineEdit*>(box->control(kPasswordEdit))->setText(QStringLiteral("s3cret"));
     button(*box, kOk)->click();
     EXPECT_EQ(box->result(), QDialog::Accepted);

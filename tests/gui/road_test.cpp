@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -37,6 +38,11 @@ TEST(Road, DynamicAddressWithoutWirelessReachesTheFinishPage)
     frame.button(CWizardDlg::kNext)->click();
     ASSERT_EQ(frame.shownIndex(), 17);
     EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isEnabled());
+    // Escape and the window's close while the router and the PC are switched over end nothing.
+    ASSERT_TRUE(waitUntil([&] { return setRequests(wizard.router->log()).size() >= 1; }, 20000));
+    QTest::keyClick(frame.windowHandle(), Qt::Key_Escape);
+    frame.windowHandle()->close();
+    EXPECT_TRUE(frame.isVisible());
     ASSERT_TRUE(waitUntil([&] { return frame.shownIndex() == 19; }, 60000))
         << "stuck on page " << frame.shownIndex() << "; notices: " << wizard.user.seen().join(QLatin1Char('|')).toStdString()
         << "\n" << wizard.router->log();
@@ -119,8 +125,11 @@ TEST(RoadFailures, NoNameServerInTheLeaseAndTheUserStops)
     EXPECT_FALSE(frame.button(CWizardDlg::kNext)->isVisible());
     EXPECT_TRUE(frame.button(CWizardDlg::kBack)->isEnabled());
     EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
-    frame.button(CWizardDlg::kBack)->click();
+    QTest::mouseClick(frame.button(CWizardDlg::kBack), Qt::LeftButton);
     EXPECT_EQ(frame.shownIndex(), 9);
+    // The user can change the settings and go on: Next is there again.
+    EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isVisible());
+    EXPECT_TRUE(frame.button(CWizardDlg::kNext)->isEnabled());
 }
 
 TEST(RoadFailures, AProxyThatDoesNotAnswer)
@@ -173,7 +182,7 @@ struct RouterFault {
 const RouterFault kRouterFaults[] = {
     {"slow answers", {{"delay_ms", 1500}}, nullptr},
     {"every answer twice", {{"duplicate", true}}, nullptr},
-    {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_WAN_DISCONNECTED"},
+    {"silent after the restart", {{"silent_after_restart", true}}, "IDS_STRING_ROUTER_NO_ANSWER"},
     // The fifth request, the save, is lost: the wizard pauses and restarts the router all the
     // same, which comes back with its factory settings, a dynamic address too.
     {"every fifth request lost", {{"drop_every", 5}}, nullptr},

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "app/control_id.h"
 #include "controls/ip_address_ctrl.h"
@@ -88,6 +89,32 @@ TEST(StaticIpPage, ShowsTheRoutersAddressesAndStoresWhatIsOnThePage)
         EXPECT_EQ(settings.wanType, 2);
         EXPECT_TRUE(wizard.user.seen().isEmpty());
     }
+}
+
+// Back to the connection type and on again: the addresses the user typed stay, also where the
+// router holds another or none; the router fills what was not typed.
+TEST(StaticIpPage, TypedAddressesAreKeptWhenThePageIsEnteredAgain)
+{
+    REQUIRE_PEER_LAB(lab);
+    LabWizard wizard(lab);
+    ASSERT_TRUE(wizard.startRouter({{"factory", {{"11.1.4", "203.0.113.10"}, {"11.1.5", "255.255.255.0"},
+                                                 {"11.1.6", "203.0.113.1"}, {"11.1.7", ""}, {"11.1.8", "0.0.0.0"}}}}));
+    ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
+    CWizardDlg& frame = *wizard.run.frame;
+    ASSERT_EQ(frame.shownIndex(), 11);
+    typeAddress(address(frame, CStaticIpPage::kGateway), QStringLiteral("203.0.113.254"));
+    typeAddress(address(frame, CStaticIpPage::kPrimaryDns), QStringLiteral("198.51.100.53"));
+    ASSERT_TRUE(fieldCheckDone(frame.page(11)));
+    auto click = [](QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); };
+    click(frame.button(CWizardDlg::kBack));
+    ASSERT_EQ(frame.shownIndex(), 9);
+    click(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
+    click(frame.button(CWizardDlg::kNext));
+    ASSERT_EQ(frame.shownIndex(), 11);
+    EXPECT_EQ(address(frame, CStaticIpPage::kIpAddress)->address(), QStringLiteral("203.0.113.10"));
+    EXPECT_EQ(address(frame, CStaticIpPage::kGateway)->address(), QStringLiteral("203.0.113.254"));
+    EXPECT_EQ(address(frame, CStaticIpPage::kPrimaryDns)->address(), QStringLiteral("198.51.100.53"));
+    EXPECT_TRUE(wizard.user.seen().isEmpty());
 }
 
 TEST(StaticIpPage, FieldCheckTellsWhyTheControlChangedAField)
@@ -301,6 +328,39 @@ TEST(WirelessPage, PreselectsWhatTheRouterHolds)
             EXPECT_EQ(wizard.settings().securityKey, c.key);
         }
     }
+}
+
+// Back to the connection type and on again: the name, channel, security and key the user chose
+// stay over what the router holds.
+TEST(WirelessPage, TypedSettingsAreKeptWhenThePageIsEnteredAgain)
+{
+    REQUIRE_PEER_LAB(lab);
+    LabWizard wizard(lab);
+    ASSERT_TRUE(wizard.startRouter({{"factory", {{"12.3.1.5", "Office"}, {"12.3.1.9", "1"}, {"12.3.2.1", "0"},
+                                                 {"12.3.2.2.1", "0"}}}}));
+    ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kDynamic));
+    CWizardDlg& frame = *wizard.run.frame;
+    ASSERT_EQ(frame.shownIndex(), 16);
+    QWidget* page = frame.page(16);
+    auto* security = findControl<QComboBox>(page, CWirelessPage::kSecurity);
+    auto* channels = findControl<QComboBox>(page, CWirelessPage::kChannel);
+    ASSERT_EQ(security->currentIndex(), 0);
+    retype(findControl<QLineEdit>(page, CWirelessPage::kNetworkName), QStringLiteral("Home"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(security, Qt::Key_Down);
+    ASSERT_EQ(security->currentIndex(), 3);
+    retype(findControl<QLineEdit>(page, CWirelessPage::kKey), QStringLiteral("correct horse"));
+    QTest::keyClick(channels, Qt::Key_Down);
+    auto click = [](QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); };
+    click(frame.button(CWizardDlg::kBack));
+    ASSERT_EQ(frame.shownIndex(), 9);
+    click(frame.button(CWizardDlg::kNext));
+    ASSERT_EQ(frame.shownIndex(), 16);
+    EXPECT_EQ(findControl<QLineEdit>(page, CWirelessPage::kNetworkName)->text(), QStringLiteral("Home"));
+    EXPECT_EQ(security->currentIndex(), 3);
+    EXPECT_EQ(findControl<QLineEdit>(page, CWirelessPage::kKey)->text(), QStringLiteral("correct horse"));
+    EXPECT_EQ(channels->currentIndex(), 1);
+    EXPECT_TRUE(wizard.user.seen().isEmpty());
 }
 
 TEST(WirelessPage, KeyRulesAsTypedAndTheSettingsStored)

@@ -184,6 +184,7 @@ TEST(RoadEnd, NoticesMeanTheirFailureOnTheirPage)
         {18, "IDS_STRING_DNS_ERROR", RoadEnd::InternetCheck},
         {18, "IDS_STRING_WAN_DISCONNECTED", RoadEnd::InternetCheck},
         {18, "IDS_STRING_WAN_IP_FAIL", RoadEnd::InternetCheck},
+        {18, "IDS_STRING_ROUTER_NO_ANSWER", RoadEnd::RouterRefused},
         {18, "", RoadEnd::NotRun},
         {0, "IDS_STRING_NO_DEVICE", RoadEnd::NotRun},
     };

@@ -151,6 +151,7 @@ struct Failure {
     std::string answers;
     int exitCode;
     std::string says;  // on stderr
+    bool saved = false;  // the road got to the saving all the same
 };
 
 const std::vector<Failure>& failures()
@@ -185,6 +186,9 @@ const std::vector<Failure>& failures()
             {"a mask the page refuses", labPc(), json{{"groups", {10, 11}}}, staticAnswers, 7, "page 11: "},
             {"the WAN reading unanswered", labPc(), json{{"faults", {{"drop_every", 3}}}}, pppoe, 8,
              "get 11.0.1 11.0.2 10.1.2: no answer"},
+            {"the router silent after its restart", labPc(),
+             json{{"restart_seconds", 2}, {"isp", roadTypes()[2].isp}, {"faults", {{"silent_after_restart", true}}}},
+             pppoe, 8, "page 18: " + message("IDS_STRING_ROUTER_NO_ANSWER"), true},
             // The router is the PC's name server, so that the check gets past the name servers.
             {"the ISP refuses the account", routerAsNameServer, json{{"restart_seconds", 2}, {"isp", wrongAccount}}, pppoe,
              9, "the Internet check failed at the router's WAN state, read again: " + message("IDS_STRING_WAN_IP_FAIL")},
@@ -212,7 +216,7 @@ TEST_P(UnattendedFailures, EachFailureEndsWithItsExitCodeAndMessage)
     EXPECT_EQ(finished.out.find("page 19"), std::string::npos);
     EXPECT_EQ(both(finished).find("admin-2025"), std::string::npos);
     // Nothing was saved on the router unless the road got to the saving.
-    if (c.exitCode != 9 && run.router) {
+    if (c.exitCode != 9 && !c.saved && run.router) {
         EXPECT_TRUE(setRequests(run.router->log()).empty()) << run.router->log();
     }
 }

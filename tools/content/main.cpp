@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QStringList>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,44 @@ const typename Map::mapped_type& required(const Map& map, const QString& key, co
     return it->second;
 }
 
+// What a screen reader says for a caption: "Next  >" is "Next".
+QString spoken(const QString& caption)
+{
+    QString words = caption;
+    words.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    return words.simplified();
+}
+
+// Section OSTNAMES: the words that the pictures show, for the controls that show them, so that
+// screen readers say them. Keys: BTN_<stem>; a page key (its title) with <key>_TEXT (its text)
+// and <key>_<n> (its n-th field caption); a label key (all its rows) with <key>_<n> (row n);
+// a hint key; CONNECTION_<n> (the n-th connection type).
+void writeNames(const Language& language, ProfileFile& vivevi)
+{
+    const QString section = QStringLiteral("OSTNAMES");
+    auto numbered = [&](const QString& key, const std::vector<QString>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            vivevi.set(section, QStringLiteral("%1_%2").arg(key).arg(i + 1), spoken(texts[i]));
+    };
+    for (const auto& [stem, caption] : language.buttons)
+        vivevi.set(section, QStringLiteral("BTN_") + stem, spoken(caption));
+    for (const auto& [key, page] : language.pages) {
+        vivevi.set(section, key, spoken(page.title));
+        vivevi.set(section, key + QStringLiteral("_TEXT"), page.text);
+        numbered(key, page.captions);
+    }
+    for (const auto& [key, rows] : language.labels) {
+        QStringList all;
+        for (const QString& row : rows)
+            all.append(spoken(row));
+        vivevi.set(section, key, all.join(QStringLiteral(", ")));
+        numbered(key, rows);
+    }
+    for (const auto& [key, hint] : language.hints)
+        vivevi.set(section, key, spoken(hint));
+    numbered(QStringLiteral("CONNECTION"), language.connectionTypes);
+}
+
 void buildLanguage(const ContentSources& sources, const Artwork& art, const Language& language, const fs::path& out)
 {
     const fs::path folder = out / "Resource" / language.code.toStdString();
@@ -92,6 +131,7 @@ void buildLanguage(const ContentSources& sources, const Artwork& art, const Lang
         save(art.hintPicture(key, required(language.hints, key, language)), folder / backgroundFile(key).toStdString());
         vivevi.set("OSTBACKGROUND", key, backgroundFile(key));
     }
+    writeNames(language, vivevi);
     vivevi.write(folder / "VIVEVI.DAT");
 
     save(art.connectionChooser(language), out / "bitmaps" / language.code.toStdString() / "175.jpg");

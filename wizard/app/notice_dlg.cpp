@@ -46,6 +46,9 @@ CNoticeDlg::CNoticeDlg(CWizardApp& app, QWidget* parent) : CSkinDialog(parent), 
         bar->setRange(0, 100);
         bar->SetBarColor(QColor(0, 122, 173));
     }
+    // Screen readers name the password field by its label.
+    if (auto* label = findControl<QLabel>(form_, kPasswordLabel))
+        label->setBuddy(findControl(form_, kPasswordEdit));
     if (auto* ok = findControl<QPushButton>(form_, kOk)) {
         ok->setDefault(true);
         connect(ok, &QPushButton::clicked, this, &CNoticeDlg::onOk);

@@ -1,12 +1,15 @@
 #include "app/wizard_dlg.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QThread>
 
 #include "app/control_id.h"
+#include "app/control_names.h"
 #include "app/gui_wait.h"
 #include "app/notice_dlg.h"
 #include "app/wizard_app.h"
@@ -15,6 +18,7 @@
 #include "controls/skin_button.h"
 #include "controls/skin_label.h"
 #include "controls/skin_resources.h"
+#include "controls/tab_order.h"
 #include "logic/language_table.h"
 #include "logic/navigation_table.h"
 #include "platform/system.h"
@@ -121,8 +125,44 @@ void CWizardDlg::initialise()
     }
     connect(wanTypeList_, &QComboBox::activated, this, &CWizardDlg::onWanTypeSelected);
 
+    page(0)->setFocus();
+    chooseDefaultButton();
     if (app_.startPage > 0)
         jumpTo(app_.startPage - 1);
+}
+
+bool CWizardDlg::closeAllowed() const { return button(kClose)->isEnabled(); }
+
+void CWizardDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel) && !closeAllowed()) {
+        event->accept();
+        return;
+    }
+    CSkinDialog::keyPressEvent(event);
+}
+
+void CWizardDlg::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close and Alt+F4 would otherwise end the wizard halfway through the save.
+    if (isVisible() && !closeAllowed()) {
+        event->ignore();
+        return;
+    }
+    CSkinDialog::closeEvent(event);
+}
+
+void CWizardDlg::chooseDefaultButton()
+{
+    CSkinButton* primary = button(kNext);
+    if (!button(kBigExit)->isHidden())
+        primary = button(kBigExit);
+    else if (!button(kQuickInstall)->isHidden())
+        primary = button(kQuickInstall);
+    for (int id : {kQuickInstall, kBigExit, kNext, kBack, kClose})
+        if (button(id) != primary)
+            button(id)->setDefault(false);
+    primary->setDefault(true);
 }
 
 void CWizardDlg::loadButtonFaces(bool startPageFaces)
@@ -136,6 +176,7 @@ void CWizardDlg::loadButtonFaces(bool startPageFaces)
     faces(kBack, QStringLiteral("BTN_BACK"));
     faces(kBigExit, QStringLiteral("BTN_BIG_EXIT"));
     faces(kClose, startPageFaces ? QStringLiteral("BTN_CLOSE") : QStringLiteral("BTN_EXIT"));
+    control_names::name(button(kClose), app_, startPageFaces ? QStringLiteral("BTN_CLOSE") : QStringLiteral("BTN_EXIT"));
 }
 
 void CWizardDlg::createPages()
@@ -152,6 +193,22 @@ void CWizardDlg::createPages()
     for (int i = 1; i < navigation::kPageCount; ++i)
         page(i)->hide();
     page(0)->show();
+    arrangeTabOrder();
+    control_names::nameAll(*this);
+}
+
+void CWizardDlg::arrangeTabOrder()
+{
+    QList<QWidget*> chain{wanTypeList_};
+    for (int i = 0; i < navigation::kPageCount; ++i) {
+        CWizardPage* shown = page(i);
+        chain.append(shown);
+        chain.append(readingOrder(*shown));
+    }
+    chain.append(languageList_);
+    for (int id : {kBack, kQuickInstall, kNext, kBigExit, kClose})
+        chain.append(button(id));
+    chainInOrder(chain);
 }
 
 CWizardPage* CWizardDlg::page(int index) const { return static_cast<CWizardPage*>(container_->page(index)); }
@@ -166,6 +223,8 @@ void CWizardDlg::setPage(int index, CWizardPage* replacement)
     replacement->create();
     if (shown)
         replacement->show();
+    arrangeTabOrder();
+    control_names::nameAll(*this);
 }
 
 void CWizardDlg::showPageOnly(int index)
@@ -201,8 +260,16 @@ void CWizardDlg::enter(int target, bool forward, bool jump)
     if (!jump && from != nullptr && from != to)
         from->hide();
     to->show();
+    // A page that hid Next (the Internet check does after a failure) must not strand the user on
+    // the pages Back leads to.
+    if (navigation::hasNext(target))
+        button(kNext)->show();
+    // The WAN-type list stands over the top of the pages that show it: Tab reaches it first there.
+    if (!wanTypeList_->isHidden())
+        chainInOrder({to, wanTypeList_});
     to->setFocus();
     container_->setShownIndex(target);
+    chooseDefaultButton();
     emit pageShown(target);
 }
 
@@ -260,6 +327,7 @@ void CWizardDlg::quickInstall()
     button(kNext)->show();
     button(kBack)->show();
     button(kClose)->show();
+    chooseDefaultButton();
     emit pageShown(1);
 }
 
@@ -359,6 +427,8 @@ void CWizardDlg::onLanguageTimer()
     // The start page is shown again, so Close keeps the start page's faces.
     loadButtonFaces(shownIndex() == 0);
     contents->show();
+    page(0)->setFocus();
+    chooseDefaultButton();
     repaint();
     if (loadingBox_) {
         loadingBox_->hurry();

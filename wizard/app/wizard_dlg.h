@@ -79,6 +79,8 @@ public:
     void setPage(int index, CWizardPage* page);
 
     bool languageChangeRunning() const { return changeRunning_ != 0; }
+    // The window's own close and Escape follow the frame's Close button: refused while it is locked.
+    bool closeAllowed() const;
     CNoticeDlg* loadingBox() const { return loadingBox_; }
 
 signals:
@@ -88,8 +90,18 @@ signals:
     void pageEntering(int index);
     void pageShown(int index);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createPages();
+    // Enter presses the primary action of the page shown: Quick Install, the finish page's button
+    // or Next; none while it is hidden or locked.
+    void chooseDefaultButton();
+    // Tab follows reading order: the WAN-type list, the shown page's controls row by row, then the
+    // frame's row with the primary action before Close.
+    void arrangeTabOrder();
     void loadButtonFaces(bool startPageFaces);
     void enter(int target, bool forward, bool jump = false);
     void onWanTypeSelected(int selection);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QStyleOptionFrame>
@@ -47,10 +48,16 @@ int CIPAddressCtrl::filledFieldCount() const
     return filled;
 }
 
+bool CIPAddressCtrl::isModified() const
+{
+    return std::any_of(fields_.begin(), fields_.end(), [](const QLineEdit* edit) { return edit->isModified(); });
+}
+
 void CIPAddressCtrl::clear()
 {
+    // Not QLineEdit::clear, which counts as an edit.
     for (auto* edit : fields_)
-        edit->clear();
+        edit->setText(QString());
 }
 
 QString CIPAddressCtrl::address() const
@@ -139,6 +146,15 @@ bool CIPAddressCtrl::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         update();
+    // A click that enters a field selects it, so that typing replaces what it holds; once in the
+    // field, clicks place the cursor. The field has the focus before it sees the press.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        clickedInto_ = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::MouseButtonPress && watched == clickedInto_) {
+        clickedInto_->selectAll();
+        clickedInto_ = nullptr;
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         for (std::size_t i = 0; i + 1 < fields_.size(); ++i)

@@ -19,6 +19,8 @@ public:
     // How many of the four fields hold a number.
     int filledFieldCount() const;
     bool isBlank() const { return filledFieldCount() == 0; }
+    // The user typed into a field since the address was last set or cleared.
+    bool isModified() const;
     void clear();
 
     // "%d.%d.%d.%d" with empty fields as 0.
@@ -46,4 +48,5 @@ private:
     std::array<QLineEdit*, 4> fields_{};
     std::array<int, 4> lower_{0, 0, 0, 0};
     std::array<int, 4> upper_{255, 255, 255, 255};
+    QLineEdit* clickedInto_ = nullptr;
 };

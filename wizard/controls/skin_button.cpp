@@ -1,6 +1,8 @@
 #include "controls/skin_button.h"
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 
@@ -15,6 +17,43 @@ QPixmap pixmapFrom(const QString& path)
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 
+// Clears a window's keyboard-focus mark at a mouse press in it, so that focus rings show only
+// to the user who moves with the keyboard.
+class MouseHidesFocusRings : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focused = window->focusWidget())
+                    focused->update();
+            }
+        }
+        return false;
+    }
+};
+
+void watchMousePresses()
+{
+    static QObject* watcher = nullptr;
+    if (watcher == nullptr && QCoreApplication::instance() != nullptr) {
+        watcher = new MouseHidesFocusRings(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+}
+
+// The shape with depth pixels taken off its edge all round.
+QRegion eroded(const QRegion& shape, int depth)
+{
+    QRegion inner = shape;
+    for (const QPoint shift : {QPoint(depth, 0), QPoint(-depth, 0), QPoint(0, depth), QPoint(0, -depth)})
+        inner &= shape.translated(shift);
+    return inner;
+}
+
 }  // namespace
 
 CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent)
@@ -22,6 +61,33 @@ CSkinButton::CSkinButton(QWidget* parent) : QPushButton(parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setFlat(true);
+    watchMousePresses();
+}
+
+bool CSkinButton::showsFocusRing() const
+{
+    return hasFocus() && isEnabled() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void CSkinButton::focusInEvent(QFocusEvent* event)
+{
+    // Tab enters a group of radios at the one chosen, as in any dialog.
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && isCheckable() && autoExclusive() && !isChecked() && parentWidget() != nullptr)
+        for (auto* sibling : parentWidget()->findChildren<CSkinButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling != this && sibling->autoExclusive() && sibling->isChecked() && sibling->isVisible() &&
+                sibling->isEnabled()) {
+                sibling->setFocus(event->reason());
+                return;
+            }
+    QPushButton::focusInEvent(event);
+    update();
+}
+
+void CSkinButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    update();
 }
 
 void CSkinButton::setFaces(const QString& normal, const QString& pressed, const QString& hover,
@@ -127,12 +193,21 @@ void CSkinButton::paintEvent(QPaintEvent* /*event*/)
         painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
         painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     }
-    if (!isEnabled() || !pressed) {
-        if (isEnabled() && hasFocus() && focusInset_ > 0) {
+    if (showsFocusRing()) {
+        if (focusInset_ > 0) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
             option.rect = rect().adjusted(focusInset_, focusInset_, -focusInset_, -focusInset_);
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        } else {
+            // Dark and light together, inside the face's own edge, show on any picture.
+            const QRegion shape = mask().isEmpty() ? QRegion(rect()) : mask();
+            const QRegion dark = eroded(shape, 1).subtracted(eroded(shape, 3));
+            const QRegion light = eroded(shape, 3).subtracted(eroded(shape, 4));
+            for (const QRect& part : dark)
+                painter.fillRect(part, QColor(20, 20, 20));
+            for (const QRect& part : light)
+                painter.fillRect(part, Qt::white);
         }
     }
 

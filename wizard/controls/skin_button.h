@@ -36,10 +36,16 @@ public:
     // The pixels of a shape picture that are not white.
     static QRegion shapeRegion(const QImage& shape);
 
+    // The button shows a focus ring: it has the focus and its window got there by keyboard. A
+    // mouse press in the window hides the rings again, as desktop toolkits do.
+    bool showsFocusRing() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void applyShape(const QImage& shape, int style);

@@ -29,6 +29,8 @@ int nextFromWanPage(bool entriesValid, const WizardSettings& settings)
     return settings.hasWireless() ? 16 : 17;
 }
 
+bool hasNext(int page) { return page > 0 && page < kPageCount - 1; }
+
 int next(int page, const WizardSettings& settings)
 {
     switch (page) {

@@ -21,6 +21,9 @@ int nextFromConnectionType(Connection choice, WizardSettings& settings);
 // Pages 11 to 15 once their entries were checked.
 int nextFromWanPage(bool entriesValid, const WizardSettings& settings);
 
+// Pages that lead on with the frame's Next (all but the start and the finish page).
+bool hasNext(int page);
+
 // The template and background key of each page index.
 int templateId(int page);
 const char* backgroundKey(int page);

@@ -38,6 +38,9 @@ RoadEnd endForNotice(int page, std::string_view key)
     // The settings pages speak only when they turn an entry down.
     if (page >= 9 && page <= 16)
         return RoadEnd::AnswerRefused;
+    // The WAN state readings of the Internet check went unanswered: the router's, not the Internet's.
+    if (page == 18 && key == "IDS_STRING_ROUTER_NO_ANSWER")
+        return RoadEnd::RouterRefused;
     if (page == 18 && (key == "IDS_STRING_DNS_ERROR" || key == "IDS_STRING_PROXY_ERROR" ||
                        key == "IDS_STRING_WAN_DISCONNECTED" || key == "IDS_STRING_WAN_IP_FAIL"))
         return RoadEnd::InternetCheck;

@@ -50,9 +50,9 @@ void CPppoePage::OnInitDialog()
 
 void CPppoePage::onShown()
 {
-    // A name the user typed earlier wins over the PC's dial-up entry.
+    // A name the user typed earlier wins over the PC's dial-up entry, whether it was taken or not.
     const WizardSettings& settings = app().wizardSettings;
-    if (QLineEdit* user = edit(kUserName))
+    if (QLineEdit* user = edit(kUserName); user != nullptr && !user->isModified())
         user->setText(settings.accountUserName.isEmpty() ? settings.phoneBookPppoeUser : settings.accountUserName);
 }
 
@@ -94,14 +94,15 @@ void CVpnAccountPage::onShown()
 
 void CVpnAccountPage::prefill()
 {
+    // What the user typed stays: the dial-up entry fills only what was not typed.
     const WizardSettings& settings = app().wizardSettings;
     QLineEdit* user = edit(kUserName);
-    if (user != nullptr)
+    if (user != nullptr && !user->isModified())
         user->setText(settings.phoneBookVpnUser);
     if (settings.phoneBookVpnUser.isEmpty())
         return;
     const auto octets = address_rules::fourNumbers(settings.phoneBookVpnServer);
-    if (auto* server = findControl<CIPAddressCtrl>(this, kServer); server != nullptr && octets)
+    if (auto* server = findControl<CIPAddressCtrl>(this, kServer); server != nullptr && octets && !server->isModified())
         server->setAddress((*octets)[0], (*octets)[1], (*octets)[2], (*octets)[3]);
 }
 

@@ -61,7 +61,8 @@ protected:
 private:
     QLineEdit* edit(int id) const;
     // The VPN dial-up entry of the PC offers its user name and, when it names one by number,
-    // its server. Without a VPN user name the user-name edit is emptied.
+    // its server. Without a VPN user name the user-name edit is emptied. Neither replaces what
+    // the user typed.
     void prefill();
 
     int labelId_;

@@ -43,6 +43,8 @@ void CConnectionTypePage::OnInitDialog()
         if (CSkinButton* button = radio(id)) {
             button->setCheckable(true);
             button->setAutoExclusive(true);
+            // Enter on a radio is the page's Next, as in any dialog.
+            button->setAutoDefault(false);
             button->setFaceResources(kRadioNormal, kRadioChosen, 0, kRadioDisabled, 0, kRadioShape);
         }
     }

@@ -118,8 +118,11 @@ void CInternetCheckPage::runCheck()
     if (stopping_)
         return;
     enterStage(Stage::WanReading, 30);
+    wanAnswers_ = 0;
     wanUp_ = wanIsUp(true) ? 1 : 0;
-    say(QStringLiteral("router WAN state: %1").arg(wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
+    say(QStringLiteral("router WAN state: %1")
+            .arg(wanAnswers_ == 0 ? QStringLiteral("no answer")
+                                  : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
     if (stopping_)
         return;
 
@@ -159,10 +162,18 @@ void CInternetCheckPage::runCheck()
 
     enterStage(Stage::WanReReading, 60);
     if (wanUp_ == 0) {
+        const int answeredBefore = wanAnswers_;
         wanUp_ = wanIsUp(false) ? 1 : 0;
-        say(QStringLiteral("router WAN state, read again: %1").arg(wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up")));
+        say(QStringLiteral("router WAN state, read again: %1")
+                .arg(wanAnswers_ == answeredBefore ? QStringLiteral("no answer")
+                                                   : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up")));
         if (stopping_)
             return;
+        if (wanUp_ == 0 && wanAnswers_ == 0) {
+            // Two readings left unanswered say nothing about the WAN cable: the router is silent.
+            failure("IDS_STRING_ROUTER_NO_ANSWER");
+            return;
+        }
         if (wanUp_ == 0) {
             const int wanType = app().wizardSettings.wanType;
             failure(wanType == 1 || wanType == 2 ? "IDS_STRING_WAN_DISCONNECTED" : "IDS_STRING_WAN_IP_FAIL");
@@ -201,6 +212,8 @@ bool CInternetCheckPage::wanIsUp(bool firstReading)
     }
     std::vector<std::string> answer;
     client.Get(answer, kWanReadingWaitMs);
+    if (!answer.empty())
+        ++wanAnswers_;
     return answer.size() >= 2 && QString::fromStdString(answer[1]).compare(QStringLiteral("2"), Qt::CaseInsensitive) == 0;
 }
 

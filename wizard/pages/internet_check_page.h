@@ -63,6 +63,7 @@ private:
     int done_ = 0;
     int retry_ = 0;
     int wanUp_ = 0;
+    int wanAnswers_ = 0;  // WAN state readings the router answered in this check
     bool running_ = false;
     bool stopping_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "app/control_id.h"
+#include "app/control_names.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "controls/skin_button.h"
@@ -76,6 +77,7 @@ void CStartPage::onShown()
     auto* close = frame().button(CWizardDlg::kClose);
     close->setFacePair(app().imagePath(QStringLiteral("BUTTON"), QStringLiteral("BTN_CLOSE_N")),
                        app().imagePath(QStringLiteral("BUTTON"), QStringLiteral("BTN_CLOSE_H")));
+    control_names::name(close, app(), QStringLiteral("BTN_CLOSE"));
     close->show();
     frame().button(CWizardDlg::kNext)->hide();
     frame().button(CWizardDlg::kBack)->hide();
@@ -90,6 +92,7 @@ void CStartPage::onHidden()
     auto* close = frame().button(CWizardDlg::kClose);
     close->setFacePair(app().imagePath(QStringLiteral("BUTTON"), QStringLiteral("BTN_EXIT_N")),
                        app().imagePath(QStringLiteral("BUTTON"), QStringLiteral("BTN_EXIT_H")));
+    control_names::name(close, app(), QStringLiteral("BTN_EXIT"));
     frame().button(CWizardDlg::kNext)->show();
     frame().button(CWizardDlg::kBack)->show();
     close->show();

@@ -69,9 +69,11 @@ void CStaticIpPage::OnEnterForward()
     }
     const std::array<const QString*, 5> fields{&settings.staticIpAddress, &settings.staticSubnetMask,
                                                &settings.staticGateway, &settings.primaryDns, &settings.secondaryDns};
+    // What the router holds fills what the user has not typed; a page entered again keeps what
+    // the user typed on it.
     for (std::size_t i = 0; i < kControls.size(); ++i)
-        if (CIPAddressCtrl* address = control(kControls[i]);
-            address != nullptr && fields[i]->compare(kUnset, Qt::CaseInsensitive) != 0)
+        if (CIPAddressCtrl* address = control(kControls[i]); address != nullptr && !address->isModified() &&
+                                                              fields[i]->compare(kUnset, Qt::CaseInsensitive) != 0)
             address->setAddress(*fields[i]);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/control_id.h"
+#include "app/control_names.h"
 #include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
@@ -82,6 +83,8 @@ void CWirelessPage::OnInitDialog()
     key->hide();
     selectSecurity(wireless_rules::kWep64);
     connect(security, &QComboBox::currentIndexChanged, this, &CWirelessPage::switchSecurity);
+    connect(channels, &QComboBox::activated, this, [this] { channelChosen_ = true; });
+    connect(security, &QComboBox::activated, this, [this] { securityChosen_ = true; });
 }
 
 void CWirelessPage::onShown()
@@ -116,9 +119,13 @@ void CWirelessPage::switchSecurity(int index)
         return;
     }
     keyLimit_ = wireless_rules::keyLimit(index);
-    key->clear();
+    key->setText(QString());  // not clear(), which counts as typed
     key->setMaxLength(keyLimit_);
     const bool wep = index == wireless_rules::kWep64;
+    const QString caption = wep ? QStringLiteral("WEPLABEL") : QStringLiteral("WPALABEL");
+    control_names::name(key, app(), caption);
+    control_names::name(label, app(), caption);
+    control_names::name(hint, app(), wep ? QStringLiteral("WEPHINT") : QStringLiteral("WPAHINT"));
     if (showLabelImage(*this, label, wep ? QStringLiteral("WEPLABEL") : QStringLiteral("WPALABEL")))
         alignLeft(label);
     showLabelImage(*this, hint, wep ? QStringLiteral("WEPHINT") : QStringLiteral("WPAHINT"));
@@ -156,10 +163,16 @@ void CWirelessPage::OnEnterForward()
     QComboBox* channels = list(kChannel);
     if (name == nullptr || key == nullptr || channels == nullptr)
         return;
-    setUntypedText(name, settings.ssid, kNameLimit);
+    // What the router holds fills what the user has not typed or chosen; a page entered again
+    // keeps the user's entries.
+    if (!name->isModified())
+        setUntypedText(name, settings.ssid, kNameLimit);
     // A channel this country does not allow, or none, leaves the choice to the router.
     const int channel = settings.channel.toInt();
-    channels->setCurrentIndex(channel >= 0 && channel < channels->count() ? channel : 0);
+    if (!channelChosen_)
+        channels->setCurrentIndex(channel >= 0 && channel < channels->count() ? channel : 0);
+    if (securityChosen_ || key->isModified())
+        return;
     const int mode = settings.securityMode.toInt();
     selectSecurity(mode >= wireless_rules::kDisabled && mode <= wireless_rules::kWpa2Psk ? mode
                                                                                           : wireless_rules::kDisabled);

@@ -43,4 +43,7 @@ private:
     static void keepTypingLimit(QLineEdit* edit, int typingLimit);
 
     int keyLimit_ = 0;
+    // The user chose in the lists; what the router holds no longer replaces the choice.
+    bool channelChosen_ = false;
+    bool securityChosen_ = false;
 };

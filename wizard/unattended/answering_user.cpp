@@ -511,6 +511,7 @@ QString CAnsweringUser::noticeKey(const QString& text) const
         "IDS_STRING_NO_ADAPTER",   "IDS_STRING_CABLE_ERROR",   "IDS_STRING_NO_DEVICE",
         "IDS_STRING_LOGIN_PW_ERROR", "IDS_STRING_WARNING_FACTORY_DEFAULT", "IDS_STRING_WAN_DISCONNECTED",
         "IDS_STRING_WAN_IP_FAIL",  "IDS_STRING_DNS_ERROR",     "IDS_STRING_PROXY_ERROR",
+        "IDS_STRING_ROUTER_NO_ANSWER",
     };
     for (const char* key : kKeys)
         if (frame_->app().text(QString::fromLatin1(key)) == text)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class CWizardApp;
+class CWizardDlg;
+class QWidget;
+
+// What screen readers say for the frame, its pages and the controls whose words are pictures
+// (skinned buttons, label pictures, fields captioned by a picture): the words of the language
+// folder's section OSTNAMES, which the pictures were drawn from.
+namespace control_names {
+
+// The words of key, empty when the language folder has none.
+QString spoken(const CWizardApp& app, const QString& key);
+
+// Names control by key; a skinned button without the key keeps its template caption. An
+// address control gives its name to its four fields.
+void name(QWidget* control, const CWizardApp& app, const QString& key);
+
+// Names the frame's controls and those of every page, and the pages by their titles.
+void nameAll(CWizardDlg& frame);
+
+}  // namespace control_names
