@@ -21,6 +21,7 @@
 #include "app/notice_dlg.h"
 #include "app/wizard_page.h"
 #include "controls/skin_button.h"
+#include "language_codes.h"
 #include "logic/language_table.h"
 #include "logic/navigation_table.h"
 #include "pages/connection_type_page.h"
@@ -39,16 +40,6 @@ std::uint16_t languageIdOf(const QString& code)
         if (languageCodeFor(static_cast<std::uint16_t>(id)) == code)
             return static_cast<std::uint16_t>(id);
     return 0;
-}
-
-// The language folders of the sources when the test was built.
-std::vector<std::string> languageCodes()
-{
-    std::vector<std::string> codes;
-    for (const QString& code : QStringLiteral(OSTSETUP_LANGUAGES).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        codes.push_back(code.toStdString());
-    std::sort(codes.begin(), codes.end());
-    return codes;
 }
 
 // The notices the pages show, each in the mode it is shown in.

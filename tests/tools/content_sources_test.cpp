@@ -17,6 +17,7 @@
 #include "artwork.h"
 #include "content_model.h"
 #include "dialog_templates.h"
+#include "language_codes.h"
 #include "language_files.h"
 #include "logic/language_table.h"
 
@@ -34,16 +35,6 @@ const ContentSources& sources()
 }
 
 const Language& english() { return sources().languages.front(); }
-
-// The language folders of the sources when the test was built.
-std::vector<std::string> languageCodes()
-{
-    std::vector<std::string> codes;
-    for (const QString& code : QStringLiteral(OSTSETUP_LANGUAGES).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        codes.push_back(code.toStdString());
-    std::sort(codes.begin(), codes.end());
-    return codes;
-}
 
 const Language& language(const std::string& code)
 {
