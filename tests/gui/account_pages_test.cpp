@@ -10,6 +10,7 @@
 #include "app/control_id.h"
 #include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
+#include "mouse_click.h"
 #include "notice_user.h"
 #include "pages/account_pages.h"
 #include "pages/connection_type_page.h"
@@ -39,8 +40,6 @@ public:
     }
     void next() { frame->button(CWizardDlg::kNext)->click(); }
     void back() { frame->button(CWizardDlg::kBack)->click(); }
-    // As a person with the mouse.
-    static void clickOn(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
     void backAndChooseAgain(int radio)
     {
         clickOn(frame->button(CWizardDlg::kBack));

@@ -13,6 +13,7 @@
 #include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
 #include "logic/navigation_table.h"
+#include "mouse_click.h"
 #include "pages/connection_type_page.h"
 #include "pages/pending_page.h"
 #include "pages/start_page.h"
@@ -450,12 +451,6 @@ void press(CWizardDlg& frame, Qt::Key key)
 {
     QTest::keyClick(frame.windowHandle(), key);
     QCoreApplication::processEvents();
-}
-
-void clickOn(QWidget* widget)
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
 }
 
 // Pages that start working when shown or read the router keep only their template and transitions.

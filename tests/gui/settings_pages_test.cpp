@@ -12,6 +12,7 @@
 #include "controls/ip_address_ctrl.h"
 #include "controls/skin_button.h"
 #include "lab_wizard.h"
+#include "mouse_click.h"
 #include "pages/connection_type_page.h"
 #include "pages/pending_page.h"
 #include "pages/static_ip_page.h"
@@ -105,11 +106,10 @@ TEST(StaticIpPage, TypedAddressesAreKeptWhenThePageIsEnteredAgain)
     typeAddress(address(frame, CStaticIpPage::kGateway), QStringLiteral("203.0.113.254"));
     typeAddress(address(frame, CStaticIpPage::kPrimaryDns), QStringLiteral("198.51.100.53"));
     ASSERT_TRUE(fieldCheckDone(frame.page(11)));
-    auto click = [](QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); };
-    click(frame.button(CWizardDlg::kBack));
+    clickOn(frame.button(CWizardDlg::kBack));
     ASSERT_EQ(frame.shownIndex(), 9);
-    click(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
-    click(frame.button(CWizardDlg::kNext));
+    clickOn(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
+    clickOn(frame.button(CWizardDlg::kNext));
     ASSERT_EQ(frame.shownIndex(), 11);
     EXPECT_EQ(address(frame, CStaticIpPage::kIpAddress)->address(), QStringLiteral("203.0.113.10"));
     EXPECT_EQ(address(frame, CStaticIpPage::kGateway)->address(), QStringLiteral("203.0.113.254"));
@@ -351,10 +351,9 @@ TEST(WirelessPage, TypedSettingsAreKeptWhenThePageIsEnteredAgain)
     ASSERT_EQ(security->currentIndex(), 3);
     retype(findControl<QLineEdit>(page, CWirelessPage::kKey), QStringLiteral("correct horse"));
     QTest::keyClick(channels, Qt::Key_Down);
-    auto click = [](QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); };
-    click(frame.button(CWizardDlg::kBack));
+    clickOn(frame.button(CWizardDlg::kBack));
     ASSERT_EQ(frame.shownIndex(), 9);
-    click(frame.button(CWizardDlg::kNext));
+    clickOn(frame.button(CWizardDlg::kNext));
     ASSERT_EQ(frame.shownIndex(), 16);
     EXPECT_EQ(findControl<QLineEdit>(page, CWirelessPage::kNetworkName)->text(), QStringLiteral("Home"));
     EXPECT_EQ(security->currentIndex(), 3);
