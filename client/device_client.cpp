@@ -46,6 +46,7 @@ bool hasIdPrefix(const std::vector<std::uint8_t>& id, std::uint8_t a, std::uint8
 struct CDeviceClient::PendingContext {
     CDeviceClient* client;
     std::uint64_t number;
+    std::string adapter;
     bool done = false;
 };
 
@@ -97,6 +98,7 @@ void CDeviceClient::Reset()
     deviceMac_ = {};
     ReleaseRequestList();
     requestIds_.clear();
+    discoveryAdapters_.clear();
     std::lock_guard lock(mutex_);
     discoverTimedOut_ = false;
     devices_.clear();
@@ -111,6 +113,11 @@ bool CDeviceClient::BindAdapter(const std::string& adapterName)
     return VEXO_BindAdapter(service_, adapterName.c_str()) == 1;
 }
 
+void CDeviceClient::SetDiscoveryAdapters(std::vector<std::string> adapterNames)
+{
+    discoveryAdapters_ = std::move(adapterNames);
+}
+
 void CDeviceClient::SetPassword(int securityMode, const std::string& password)
 {
     securityMode_ = securityMode;
@@ -122,10 +129,12 @@ void CDeviceClient::SetDeviceMac(const Mac& mac)
     deviceMac_ = mac;
 }
 
-CDeviceClient::PendingContext* CDeviceClient::NewContext()
+CDeviceClient::PendingContext* CDeviceClient::NewContext() { return NewContext(++requestCounter_, {}); }
+
+CDeviceClient::PendingContext* CDeviceClient::NewContext(std::uint64_t number, const std::string& adapter)
 {
     std::erase_if(contexts_, [](const auto& context) { return context->done; });
-    contexts_.push_back(std::make_unique<PendingContext>(PendingContext{this, ++requestCounter_}));
+    contexts_.push_back(std::make_unique<PendingContext>(PendingContext{this, number, adapter}));
     return contexts_.back().get();
 }
 
@@ -155,6 +164,34 @@ int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
 {
     const auto started = std::chrono::steady_clock::now();
     deviceList.clear();
+    bool timedOut = false;
+    bool bound = false;
+    // The library has one service, tied to one adapter at a time: one window per adapter.
+    for (const std::string& adapter : discoveryAdapters_) {
+        if (!BindAdapter(adapter)) {
+            // A failed bind can leave the service without its socket.
+            Close();
+            Open();
+            continue;
+        }
+        bound = true;
+        std::vector<DeviceEntry> found;
+        timedOut = DiscoverOnce(adapter, found) || timedOut;
+        for (DeviceEntry& device : found) {
+            const bool known = std::any_of(deviceList.begin(), deviceList.end(),
+                                           [&device](const DeviceEntry& d) { return d.mac == device.mac; });
+            if (!known)
+                deviceList.push_back(std::move(device));
+        }
+    }
+    if (!bound)
+        timedOut = DiscoverOnce({}, deviceList);
+    Tell(Exchange::Kind::Discover, started, -1, deviceList.size());
+    return timedOut ? 1 : 0;
+}
+
+bool CDeviceClient::DiscoverOnce(const std::string& adapter, std::vector<DeviceEntry>& deviceList)
+{
     AttributeList* list = VEXO_AllocAttributeList(kProtocolVersion, kBroadcastMac.data());
     for (const std::uint8_t last : {std::uint8_t{2}, std::uint8_t{5}, std::uint8_t{7}, std::uint8_t{8}}) {
         const std::uint8_t id[] = {1, 0, last};
@@ -166,7 +203,7 @@ int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
         std::lock_guard lock(mutex_);
         discoverTimedOut_ = false;
         devices_.clear();
-        PendingContext* context = NewContext();
+        PendingContext* context = NewContext(++requestCounter_, adapter);
         currentDiscover_ = context->number;
         // The lock is held across the send: the context must be complete before a callback sees it.
         if (VEXO_SendDiscoverRequest(service_, list, DiscoverCallback, kDiscoverTimeout, context) != 1)
@@ -177,16 +214,11 @@ int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
     wait_(discoverEvent_, kDiscoverWindow);
 
     // Answers after the window belong to no list: the caller owns deviceList from here on.
-    bool timedOut = false;
-    {
-        std::lock_guard lock(mutex_);
-        currentDiscover_ = 0;
-        deviceList = std::move(devices_);
-        devices_.clear();
-        timedOut = discoverTimedOut_;
-    }
-    Tell(Exchange::Kind::Discover, started, -1, deviceList.size());
-    return timedOut ? 1 : 0;
+    std::lock_guard lock(mutex_);
+    currentDiscover_ = 0;
+    deviceList = std::move(devices_);
+    devices_.clear();
+    return discoverTimedOut_;
 }
 
 int CDeviceClient::DiscoverCallback(VEXOService*, void* userData, int, AttributeList* list)
@@ -195,6 +227,7 @@ int CDeviceClient::DiscoverCallback(VEXOService*, void* userData, int, Attribute
     const int status = VEXO_GetResponseCode(list);
 
     DeviceEntry entry;
+    entry.adapter = context->adapter;
     if (status != VEXO_STATUS_TIMEOUT) {
         for (const Attribute& attribute : attributesOf(list)) {
             const std::string& value = attribute.value;

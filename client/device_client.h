@@ -45,6 +45,12 @@ public:
     // Sends every later request from this adapter instead of from any address.
     bool BindAdapter(const std::string& adapterName);
 
+    // Sends every later discovery out on each of these adapters in turn, a window each, so that a
+    // PC with several wired adapters finds the router on whichever leads to it; the answers tell
+    // the adapter (DeviceEntry::adapter), and an adapter that cannot be bound is passed over.
+    // Afterwards requests leave through the last adapter bound. Reset forgets them.
+    void SetDiscoveryAdapters(std::vector<std::string> adapterNames);
+
     // securityMode 0 sends no digest, 1 signs with the password's bytes in the code page.
     void SetPassword(int securityMode, const std::string& password);
     void SetDeviceMac(const Mac& mac);
@@ -90,9 +96,12 @@ private:
     static int GetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
     static int SetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
 
+    // One discovery window on the service as it is bound; true when the library ended it.
+    bool DiscoverOnce(const std::string& adapter, std::vector<DeviceEntry>& deviceList);
     void Open();
     void Close();
     PendingContext* NewContext();
+    PendingContext* NewContext(std::uint64_t number, const std::string& adapter);
     void ReleaseRequestList();
     void Tell(Exchange::Kind kind, std::chrono::steady_clock::time_point started, int status, std::size_t devices);
 
@@ -102,6 +111,7 @@ private:
     const unsigned codePage_;
 
     VEXOService* service_ = nullptr;
+    std::vector<std::string> discoveryAdapters_;
     AutoResetEvent responseEvent_;
     AutoResetEvent discoverEvent_;
     int securityMode_ = 0;

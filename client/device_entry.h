@@ -10,4 +10,5 @@ struct DeviceEntry {
     std::array<std::uint8_t, 6> mac{};
     std::array<std::uint8_t, 4> ipAddress{};  // first octet first
     std::string name;
+    std::string adapter;  // the PC's adapter the answer came in on; empty when not tied to one
 };

@@ -71,7 +71,7 @@ std::shared_ptr<const LiveHardware> LiveHardwareSource::get() const
     std::lock_guard lock(mutex_);
     const auto now = tickMs();
     if (!snapshot_ || now - takenAt_ > 1000) {
-        snapshot_ = std::make_shared<const LiveHardware>(describeHardware(readSysfsInterfaces(classNet_)));
+        snapshot_ = std::make_shared<const LiveHardware>(describeHardware(readSysfsInterfaces(classNet_, driverOf_)));
         takenAt_ = now;
     }
     return snapshot_;

@@ -25,11 +25,15 @@ LiveHardware describeHardware(std::vector<SysfsInterface> interfaces);
 // The hardware, read again when the last look is older than a second.
 class LiveHardwareSource {
 public:
-    explicit LiveHardwareSource(std::filesystem::path classNet = "/sys/class/net") : classNet_(std::move(classNet)) {}
+    explicit LiveHardwareSource(std::filesystem::path classNet = "/sys/class/net", DriverQuery driverOf = kernelDriverOf)
+        : classNet_(std::move(classNet)), driverOf_(std::move(driverOf))
+    {
+    }
     std::shared_ptr<const LiveHardware> get() const;
 
 private:
     std::filesystem::path classNet_;
+    DriverQuery driverOf_;
     mutable std::mutex mutex_;
     mutable std::shared_ptr<const LiveHardware> snapshot_;
     mutable std::uint64_t takenAt_ = 0;

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "linux/detached_process.h"
+#include "linux/sysfs_interfaces.h"
 #include "platform/udp_socket.h"
 #include "sim/command_line.h"
 
@@ -51,7 +52,7 @@ unsigned adapterType(const std::string& name)
     const std::string type = readFirstLine(dir / "type");
     if (type == std::to_string(ARPHRD_LOOPBACK))
         return kAdapterTypeLoopback;
-    if (type != std::to_string(ARPHRD_ETHER))
+    if (type != std::to_string(ARPHRD_ETHER) || !isNetworkAdapter(dir.parent_path(), name))
         return kAdapterTypeOther;
     std::error_code ec;
     if (std::filesystem::exists(dir / "wireless", ec) || std::filesystem::exists(dir / "phy80211", ec))

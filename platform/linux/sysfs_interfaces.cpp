@@ -1,7 +1,15 @@
 #include "sysfs_interfaces.h"
 
+#include <linux/ethtool.h>
+#include <linux/sockios.h>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace platform {
@@ -80,15 +88,59 @@ std::string windowsMac(const std::string& text)
     return mac;
 }
 
+bool present(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 }  // namespace
 
-std::vector<SysfsInterface> readSysfsInterfaces(const fs::path& classNet)
+bool isNetworkAdapter(const fs::path& classNet, const std::string& name, const DriverQuery& driverOf)
+{
+    const fs::path dir = classNet / name;
+    if (number(dir / "type") != 1)  // Ethernet framing only: no loopback, tunnels or the like
+        return false;
+    // A bridge, a bond, their members, and anything another interface holds as its master.
+    if (present(dir / "master") || present(dir / "bridge") || present(dir / "brport") || present(dir / "bonding") ||
+        present(dir / "bonding_slave") || present(dir / "tun_flags"))
+        return false;
+    std::ifstream uevent(dir / "uevent");
+    for (std::string line; std::getline(uevent, line);)
+        if (line.rfind("DEVTYPE=", 0) == 0 && line != "DEVTYPE=wlan")  // vlan, vxlan, bridge, bond, gretap ...
+            return false;
+    if (present(dir / "device"))
+        return true;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))  // stacked on a lower device: macvlan, ipvlan
+        if (entry.path().filename().string().rfind("lower_", 0) == 0)
+            return false;
+    // Of the virtual interfaces only a veth counts (dummies, ifbs and the like lead nowhere).
+    return driverOf && driverOf(name) == "veth";
+}
+
+std::string kernelDriverOf(const std::string& name)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    ethtool_drvinfo info{};
+    info.cmd = ETHTOOL_GDRVINFO;
+    ifreq request{};
+    std::strncpy(request.ifr_name, name.c_str(), IFNAMSIZ - 1);
+    request.ifr_data = reinterpret_cast<char*>(&info);
+    const bool ok = ::ioctl(fd, SIOCETHTOOL, &request) == 0;
+    ::close(fd);
+    return ok ? std::string(info.driver, ::strnlen(info.driver, sizeof info.driver)) : std::string();
+}
+
+std::vector<SysfsInterface> readSysfsInterfaces(const fs::path& classNet, const DriverQuery& driverOf)
 {
     std::vector<SysfsInterface> result;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(classNet, ec)) {
         const fs::path dir = entry.path();
-        if (number(dir / "type") != 1)  // Ethernet framing only: no loopback, tunnels or the like
+        if (!isNetworkAdapter(classNet, dir.filename().string(), driverOf))
             continue;
         SysfsInterface interface;
         interface.name = dir.filename().string();

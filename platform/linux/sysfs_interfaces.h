@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +21,20 @@ struct SysfsInterface {
     std::string location;  // bus address, "0000:00:03.0"
 };
 
-// The Ethernet-type interfaces under classNet (normally /sys/class/net), by name.
-std::vector<SysfsInterface> readSysfsInterfaces(const std::filesystem::path& classNet);
+// The kernel driver of an interface by name ("veth", "dummy", "e1000e"), empty when unknown.
+using DriverQuery = std::function<std::string(const std::string& name)>;
+std::string kernelDriverOf(const std::string& name);
+
+// Whether the interface named under classNet is a network adapter of the PC: a physical Ethernet
+// or wireless device, or a veth that stands alone (the link a lab or a test gives the PC). Bridges
+// and their ports, bonds and their members, VLANs, macvlans, tunnels, taps, dummies and the
+// container side of a bridge are not: a router is never reached through them on its own.
+bool isNetworkAdapter(const std::filesystem::path& classNet, const std::string& name,
+                      const DriverQuery& driverOf = kernelDriverOf);
+
+// The network adapters under classNet (normally /sys/class/net), by name.
+std::vector<SysfsInterface> readSysfsInterfaces(const std::filesystem::path& classNet,
+                                                const DriverQuery& driverOf = kernelDriverOf);
 
 // The device instance identifier a Windows PC would give such an adapter.
 std::string instanceIdOf(const SysfsInterface& interface);

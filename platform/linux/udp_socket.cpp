@@ -153,7 +153,14 @@ bool UdpSocket::sendTo(std::span<const std::uint8_t> data, Ipv4Endpoint destinat
         info.ipi_spec_dst.s_addr = htonl(sourceAddress_);
         std::memcpy(CMSG_DATA(cmsg), &info, sizeof info);
     }
-    const ssize_t n = ::sendmsg(fd_, &msg, 0);
+    ssize_t n = ::sendmsg(fd_, &msg, 0);
+    if (n < 0 && msg.msg_control != nullptr && (errno == EINVAL || errno == EADDRNOTAVAIL)) {
+        // The adapter was given another address since it was bound (the PC switched to the
+        // router's DHCP server): the datagram leaves with the address it has now.
+        msg.msg_control = nullptr;
+        msg.msg_controllen = 0;
+        n = ::sendmsg(fd_, &msg, 0);
+    }
     return n == static_cast<ssize_t>(data.size());
 }
 

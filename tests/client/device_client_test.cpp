@@ -55,7 +55,7 @@ TEST(DeviceClient, DiscoverListsEveryDeviceOnceAndGetReachesOnlyTheAddressedOne)
     ASSERT_TRUE(other.ready());
 
     CDeviceClient client;
-    std::vector<DeviceEntry> devices = {DeviceEntry{"stale", {}, {}, "left from before"}};
+    std::vector<DeviceEntry> devices = {DeviceEntry{"stale", {}, {}, "left from before", {}}};
     EXPECT_EQ(client.Discover(devices), 0);
 
     ASSERT_EQ(devices.size(), 2u);  // the duplicate answer adds nothing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "linux/live_hardware.h"
 
@@ -11,8 +12,9 @@ using platform::RegistryRoot;
 
 namespace {
 
-// A small /sys with a PCI (virtio) card, a USB wireless stick, a veth, an interface that is
-// down, and the loopback.
+// A small /sys with a PCI (virtio) card, a USB wireless stick, a veth whose peer is in another
+// namespace, one that is down, the loopback, and the virtual interfaces of a desktop that are no
+// adapters of the PC.
 class FakeSysfs {
 public:
     FakeSysfs()
@@ -38,12 +40,40 @@ public:
         interface("eth0", "1", "52:54:00:12:34:56", "0x1003", "1", pci / "virtio2");
         interface("wlan0", "1", "00:0f:00:aa:bb:cc", "0x1003", "0", usb / "1-1:1.0");
         fs::create_directories(root_ / "class/net/wlan0/wireless");
-        interface("vxh", "1", "02:00:5e:00:00:01", "0x1003", "1", {});
-        interface("ifb0", "1", "aa:bb:cc:dd:ee:ff", "0x82", nullptr, {});
-        interface("lo", "772", "00:00:00:00:00:00", "0x9", "1", {});
+        interface("vxh", "1", "02:00:5e:00:00:01", "0x1003", "1", {}, 5, 40);
+        interface("vxd", "1", "aa:bb:cc:dd:ee:ff", "0x82", nullptr, {}, 6, 41);
+        interface("lo", "772", "00:00:00:00:00:00", "0x9", "1", {}, 1, 1);
+
+        // A bridge with a container's veth as its port (the container's end lives elsewhere).
+        interface("docker0", "1", "02:42:00:00:00:01", "0x1003", "1", {}, 10, 10);
+        fs::create_directories(root_ / "class/net/docker0/bridge");
+        interface("veth1a2b", "1", "02:42:00:00:00:02", "0x1003", "1", {}, 11, 42);
+        fs::create_directories(root_ / "class/net/veth1a2b/brport");
+        link(root_ / "class/net/veth1a2b/master", root_ / "class/net/docker0");
+        interface("dummy0", "1", "02:00:00:00:00:03", "0x1003", "1", {}, 12, 12);
+        interface("mv0", "1", "02:00:00:00:00:04", "0x1003", "1", {}, 13, 5);  // a macvlan on vxh
+        link(root_ / "class/net/mv0/lower_vxh", root_ / "class/net/vxh");
+        interface("tap0", "1", "02:00:00:00:00:05", "0x1003", "0", {}, 14, 14);
+        file(root_ / "class/net/tap0/tun_flags", "0x1002");
+        interface("eth0.7", "1", "52:54:00:12:34:56", "0x1003", "1", {}, 15, 2);
+        file(root_ / "class/net/eth0.7/uevent", "DEVTYPE=vlan");
+        interface("bond0", "1", "02:00:00:00:00:06", "0x1003", "1", {}, 16, 16);
+        fs::create_directories(root_ / "class/net/bond0/bonding");
+        // Both ends of a veth pair in this namespace are adapters, as two PCs on one cable.
+        interface("va", "1", "02:00:00:00:00:07", "0x1003", "1", {}, 17, 18);
+        interface("vb", "1", "02:00:00:00:00:08", "0x1003", "1", {}, 18, 17);
     }
     ~FakeSysfs() { fs::remove_all(root_); }
     fs::path classNet() const { return root_ / "class/net"; }
+    // What the kernel would answer for the drivers of the virtual interfaces.
+    static std::string driverOf(const std::string& name)
+    {
+        static const std::map<std::string, std::string> drivers = {
+            {"vxh", "veth"},     {"vxd", "veth"},   {"va", "veth"},   {"vb", "veth"},         {"veth1a2b", "veth"},
+            {"docker0", "bridge"}, {"dummy0", "dummy"}, {"mv0", "macvlan"}, {"tap0", "tun"}, {"bond0", "bonding"}};
+        const auto it = drivers.find(name);
+        return it == drivers.end() ? std::string() : it->second;
+    }
 
 private:
     static void file(const fs::path& path, const std::string& text)
@@ -58,9 +88,13 @@ private:
         fs::create_directory_symlink(to, from);
     }
     void interface(const std::string& name, const char* type, const char* mac, const char* flags, const char* carrier,
-                   const fs::path& device)
+                   const fs::path& device, unsigned index = 0, unsigned link = 0)
     {
         const fs::path dir = root_ / "class/net" / name;
+        if (index != 0) {
+            file(dir / "ifindex", std::to_string(index));
+            file(dir / "iflink", std::to_string(link));
+        }
         file(dir / "type", type);
         file(dir / "address", mac);
         file(dir / "flags", flags);
@@ -83,36 +117,42 @@ std::string text(const platform::Registry& registry, const std::string& key, con
 TEST(LiveHardware, EthernetInterfacesBecomeDevicesWithTheirBusIdentity)
 {
     FakeSysfs sysfs;
-    const auto interfaces = platform::readSysfsInterfaces(sysfs.classNet());
-    ASSERT_EQ(interfaces.size(), 4u);
+    const auto interfaces = platform::readSysfsInterfaces(sysfs.classNet(), FakeSysfs::driverOf);
+    ASSERT_EQ(interfaces.size(), 6u);
     std::vector<std::string> ids;
     for (const auto& interface : interfaces)
         ids.push_back(platform::instanceIdOf(interface));
     EXPECT_EQ(ids, (std::vector<std::string>{"PCI\\VEN_1AF4&DEV_1041&SUBSYS_10411AF4&REV_01\\0000&00&03.0",
-                                             "ROOT\\ifb0_LINUX_NETWORK_ADAPTER\\0000", "ROOT\\vxh_LINUX_NETWORK_ADAPTER\\0000",
+                                             "ROOT\\va_LINUX_NETWORK_ADAPTER\\0000", "ROOT\\vb_LINUX_NETWORK_ADAPTER\\0000",
+                                             "ROOT\\vxd_LINUX_NETWORK_ADAPTER\\0000", "ROOT\\vxh_LINUX_NETWORK_ADAPTER\\0000",
                                              "USB\\VID_0BDA&PID_8179\\wlan0"}));
     EXPECT_EQ(interfaces[0].driver, "virtio_net");
     EXPECT_EQ(interfaces[0].mac, "52-54-00-12-34-56");
-    EXPECT_FALSE(interfaces[1].carrier.has_value());
-    EXPECT_TRUE(interfaces[3].wireless);
+    EXPECT_FALSE(interfaces[3].carrier.has_value());
+    EXPECT_TRUE(interfaces[5].wireless);
+    for (const char* other : {"docker0", "veth1a2b", "dummy0", "mv0", "tap0", "eth0.7", "bond0", "lo"}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(platform::isNetworkAdapter(sysfs.classNet(), other, FakeSysfs::driverOf));
+    }
 }
 
 TEST(LiveHardware, RegistryAndDriversAgreeAsAdapterDiscoveryReadsThem)
 {
     FakeSysfs sysfs;
-    platform::LiveHardwareSource source(sysfs.classNet());
+    platform::LiveHardwareSource source(sysfs.classNet(), FakeSysfs::driverOf);
     platform::LiveRegistry registry(source);
     platform::LiveDevices devices(source);
 
     const auto ids = devices.presentNetworkDevices().value();
-    ASSERT_EQ(ids.size(), 4u);
+    ASSERT_EQ(ids.size(), 6u);
     struct Expected {
         const char* name;
         std::uint32_t connect;
         bool wireless;
         std::uint32_t problem;
     };
-    const Expected expected[] = {{"eth0", 0, false, 0}, {"ifb0", 1, false, 22}, {"vxh", 0, false, 0}, {"wlan0", 1, true, 0}};
+    const Expected expected[] = {{"eth0", 0, false, 0}, {"va", 0, false, 0},  {"vb", 0, false, 0},
+                                 {"vxd", 1, false, 22}, {"vxh", 0, false, 0}, {"wlan0", 1, true, 0}};
     const auto dosNames = devices.dosDeviceNames();
     for (std::size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
@@ -140,6 +180,6 @@ TEST(LiveHardware, RegistryAndDriversAgreeAsAdapterDiscoveryReadsThem)
     const auto mac = devices.queryDriver("eth0", platform::kOidCurrentAddress);
     EXPECT_EQ(mac.value, (std::vector<std::uint8_t>{0x52, 0x54, 0x00, 0x12, 0x34, 0x56}));
     EXPECT_NE(registry.createKey(RegistryRoot::LocalMachine, "SOFTWARE\\X"), platform::kErrorSuccess);
-    EXPECT_EQ(registry.subkeyAt(RegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Enum\\ROOT", 2).error,
+    EXPECT_EQ(registry.subkeyAt(RegistryRoot::LocalMachine, "SYSTEM\\CurrentControlSet\\Enum\\ROOT", 4).error,
               platform::kErrorNoMoreItems);
 }

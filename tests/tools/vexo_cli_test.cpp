@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,59 @@ TEST(VexoCli, NoAnswerFromAnAbsentDevice)
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_EQ(absent.out, "");
     EXPECT_NE(absent.err.find("no answer"), std::string::npos) << absent.err;
+}
+
+}  // namespace
+
+namespace {
+
+void ip(const std::string& arguments)
+{
+    std::vector<std::string> argv = {"ip"};
+    std::istringstream words(arguments);
+    for (std::string word; words >> word;)
+        argv.push_back(word);
+    const auto done = runToEnd(argv);
+    ASSERT_EQ(done.exitCode, 0) << arguments << ": " << done.err;
+}
+
+// A desktop's PC: beside the adapter cabled to the router, a bridge, a cable to a network without
+// the router (which the default route now takes), and an adapter without carrier. Only the
+// router's adapter finds the router; an unbound discovery follows the default route and misses it.
+TEST(VexoCli, DiscoverOnEveryWiredAdapterFindsTheRouterOnItsOwn)
+{
+    REQUIRE_PEER_LAB(lab);
+    emulatortest::EmulatorProcess router(lab, {"--mac", kMac});
+    ASSERT_TRUE(router.ready());
+    ip("link add vxbr0 type bridge");
+    ip("addr add 10.7.0.1/24 dev vxbr0");
+    ip("link set vxbr0 up");
+    ip("link add vxother type veth peer name vxfar");  // a cable to a LAN without the router
+    ip("addr add 10.9.0.1/24 dev vxother");
+    ip("link set vxfar up");
+    ip("link set vxother up");
+    ip("link add vxdark type veth peer name vxdark1");  // its other end is down: no carrier
+    ip("addr add 10.8.0.1/24 dev vxdark");
+    ip("link set vxdark up");
+    ip("route replace default dev vxother");
+
+    const auto everywhere = vexo({"--json", "--adapter", "all", "discover", "--wait", "1500"});
+    ASSERT_EQ(everywhere.exitCode, 0) << everywhere.err;
+    const json devices = json::parse(everywhere.out).at("devices");
+    ASSERT_EQ(devices.size(), 1u) << everywhere.out;
+    EXPECT_EQ(devices[0].at("mac"), kMac);
+    EXPECT_EQ(devices[0].at("adapter"), lab.adapter);
+
+    const auto text = vexo({"--adapter", "all", "discover", "--wait", "1500"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("  " + lab.adapter + "  TRX-510"), std::string::npos) << text.out;
+
+    const auto unbound = vexo({"--json", "discover", "--wait", "1500"});
+    EXPECT_EQ(unbound.exitCode, 1) << unbound.out;
+
+    const auto bridge = vexo({"--adapter", "vxbr0", "discover", "--wait", "500"});
+    EXPECT_EQ(bridge.exitCode, 2);
+    EXPECT_NE(bridge.err.find("no Ethernet adapter of that name"), std::string::npos) << bridge.err;
 }
 
 }  // namespace

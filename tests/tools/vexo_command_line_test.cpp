@@ -61,6 +61,8 @@ TEST(VexoCommandLine, RefusesUsageErrors)
         {"set", "--mac", "02:00:5E:00:10:01"},
         {"discover", "--verbose"},
         {"get", "--mac"},
+        {"--adapter", "all", "get", "--mac", "02:00:5E:00:10:01", "11.1.1"},  // one device, one adapter
+        {"--adapter", "all", "set", "--mac", "02:00:5E:00:10:01", "11.1.7=x"},
     };
     for (const auto& arguments : cases)
         EXPECT_NE(parseVexoCommand(arguments).error, "") << testing::PrintToString(arguments);

@@ -1,5 +1,6 @@
 // vexo: discover, get and set from a terminal: discover and set on the wizard's own device client,
 // get through libVEXO's list walk, which tells an attribute left out of the answer from an empty one.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "answered_get.h"
 #include "client/device_client.h"
 #include "client/exchange_status.h"
+#include "platform/system.h"
 #include "project_version.h"
 #include "vexo_command_line.h"
 
@@ -61,6 +63,19 @@ bool inNamedNetworkNamespace()
     return false;
 }
 
+// The PC's wired adapters that have an IPv4 address: where "--adapter all" discovers.
+std::vector<std::string> wiredAdapters()
+{
+    std::vector<std::string> names;
+    for (const auto& adapter : platform::current().adapters().value_or(std::vector<platform::AdapterInfo>{})) {
+        const bool addressed = std::any_of(adapter.addresses.begin(), adapter.addresses.end(),
+                                           [](const auto& address) { return address.address != "0.0.0.0"; });
+        if (adapter.type == platform::kAdapterTypeEthernet && addressed)
+            names.push_back(adapter.name);
+    }
+    return names;
+}
+
 // The device client waits a fixed window for discovery answers; its wait function is where the
 // command line's window comes in.
 struct DiscoverWindow {
@@ -70,6 +85,20 @@ struct DiscoverWindow {
 
 int discover(CDeviceClient& client, DiscoverWindow& window, const VexoCommand& command)
 {
+    if (command.adapter == kAllAdapters) {
+        auto adapters = wiredAdapters();
+        if (adapters.empty()) {
+            std::cerr << vexoUsageLine("--adapter all: no wired adapter with an IPv4 address") << "\n";
+            return kUsage;
+        }
+        client.SetDiscoveryAdapters(std::move(adapters));
+    } else if (!command.adapter.empty()) {
+        if (!client.BindAdapter(command.adapter)) {
+            std::cerr << noAdapterLine(command.adapter) << "\n";
+            return kUsage;
+        }
+        client.SetDiscoveryAdapters({command.adapter});
+    }
     std::vector<DeviceEntry> devices;
     window.length = std::chrono::milliseconds(command.waitMs);
     window.active = true;
@@ -77,16 +106,25 @@ int discover(CDeviceClient& client, DiscoverWindow& window, const VexoCommand& c
     window.active = false;
     if (command.json) {
         json list = json::array();
-        for (const DeviceEntry& device : devices)
-            list.push_back({{"mac", formatMac(device.mac)},
-                            {"ip", formatAddress(device.ipAddress)},
-                            {"groups", device.groups},
-                            {"name", device.name}});
+        for (const DeviceEntry& device : devices) {
+            json entry = {{"mac", formatMac(device.mac)},
+                          {"ip", formatAddress(device.ipAddress)},
+                          {"groups", device.groups},
+                          {"name", device.name}};
+            if (!device.adapter.empty())
+                entry["adapter"] = device.adapter;
+            list.push_back(std::move(entry));
+        }
         printJson({{"devices", list}});
     } else {
-        for (const DeviceEntry& device : devices)
-            std::printf("%s  %-15s  %-8s  %s\n", formatMac(device.mac).c_str(),
-                        formatAddress(device.ipAddress).c_str(), device.groups.c_str(), device.name.c_str());
+        for (const DeviceEntry& device : devices) {
+            // The adapter column appears only when --adapter was given, so that the lines without
+            // it read as they always did.
+            const std::string adapter = device.adapter.empty() ? std::string() : device.adapter + "  ";
+            std::printf("%s  %-15s  %-8s  %s%s\n", formatMac(device.mac).c_str(),
+                        formatAddress(device.ipAddress).c_str(), device.groups.c_str(), adapter.c_str(),
+                        device.name.c_str());
+        }
         if (devices.empty())
             std::cerr << "vexo: no device answered\n";
     }
@@ -186,7 +224,7 @@ int main(int argc, char** argv)
         std::cerr << "vexo: the VEXO service cannot be opened (no UDP socket)\n";
         return kNoAnswer;
     }
-    if (!command.adapter.empty() && !client.BindAdapter(command.adapter)) {
+    if (command.kind != VexoCommand::Kind::Discover && !command.adapter.empty() && !client.BindAdapter(command.adapter)) {
         std::cerr << noAdapterLine(command.adapter) << "\n";
         return kUsage;
     }

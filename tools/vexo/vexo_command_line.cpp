@@ -3,7 +3,7 @@
 #include <charconv>
 
 const char* const kVexoUsage =
-    R"USAGE(Usage: vexo [--json] [--adapter IFNAME] discover [--wait MS]
+    R"USAGE(Usage: vexo [--json] [--adapter IFNAME|all] discover [--wait MS]
        vexo [--json] [--adapter IFNAME] get --mac MAC [--password P] [--wait MS] ID...
        vexo [--json] [--adapter IFNAME] set --mac MAC [--password P] ID=VALUE...
 
@@ -18,7 +18,10 @@ Attribute IDs are dotted numbers such as 11.1.4; values are text.
   --password P      the administrator password (default: empty, the factory default)
   --wait MS         how long get waits for the answer (0 to 600000, default 5000), or
                     discover for answers (0 to 50000, default 5000)
-  --adapter IFNAME  send from this adapter
+  --adapter IFNAME  send from this adapter; a discovery then shows the adapter
+                    before the name
+  --adapter all     discover on every wired adapter with an IPv4 address, one
+                    window after the other
   --json            print JSON for scripts
   --lan             allow broadcasting outside a network namespace, on a real LAN
   --help            show this text
@@ -154,6 +157,10 @@ ParsedVexoCommand parseVexoCommand(const std::vector<std::string>& arguments)
     }
     if (!haveCommand) {
         parsed.error = "a command is needed: discover, get or set";
+        return parsed;
+    }
+    if (command.adapter == kAllAdapters && command.kind != VexoCommand::Kind::Discover) {
+        parsed.error = "--adapter all works with discover only: a get or set goes to one device from one adapter";
         return parsed;
     }
     switch (command.kind) {

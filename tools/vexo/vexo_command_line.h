@@ -14,13 +14,16 @@ struct VexoCommand {
     Kind kind = Kind::Help;
     bool json = false;
     bool lan = false;         // allowed to broadcast outside a network namespace
-    std::string adapter;      // send from this adapter; empty: any
+    std::string adapter;      // send from this adapter; empty: any; kAllAdapters: each wired one
     std::array<std::uint8_t, 6> mac{};
     std::string password;     // empty: the factory default
     unsigned waitMs = 5000;   // how long a get waits for its answer, or a discover for answers
     std::vector<std::string> ids;                             // get
     std::vector<std::pair<std::string, std::string>> values;  // set
 };
+
+// The adapter "name" that asks a discovery to go out on every wired adapter.
+inline constexpr const char* kAllAdapters = "all";
 
 struct ParsedVexoCommand {
     VexoCommand command;

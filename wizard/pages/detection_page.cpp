@@ -50,18 +50,23 @@ void CDetectionPage::work()
     const WaitCursor waitCursor;
     CAdapterInspector inspector(platform::current());
     std::vector<std::string> candidates;
+    plugged_.clear();
     if (inspector.DiscoverAdapters() != 0) {
         for (std::size_t i = 0; i < inspector.presentDevicePaths.size(); ++i) {
+            inspector.macCloneAddress.clear();
             const int state = inspector.QueryLinkState(CAdapterInspector::DeviceNameForPath(inspector.presentDevicePaths[i]));
             if (state == kLinkWiredConnected || state == kLinkWiredUnplugged) {
                 candidates.push_back(inspector.presentDevicePaths[i]);
-                // The last wired adapter found is the one the wizard works with.
+                // Until the router answers on one of them, the last wired adapter found is the
+                // one the wizard works with.
                 frame().adapterName = QString::fromStdString(inspector.presentAdapterIds[i]);
+            }
+            if (state == kLinkWiredConnected) {
+                plugged_.push_back({inspector.presentAdapterIds[i], inspector.macCloneAddress});
+                app().wizardSettings.macCloneAddress = QString::fromStdString(inspector.macCloneAddress);
             }
         }
     }
-    if (!inspector.macCloneAddress.empty())
-        app().wizardSettings.macCloneAddress = QString::fromStdString(inspector.macCloneAddress);
 
     if (candidates.empty()) {
         frame().notice(app().text(QStringLiteral("IDS_STRING_NO_ADAPTER")));
@@ -69,7 +74,8 @@ void CDetectionPage::work()
         frame().jumpTo(2);
         return;
     }
-    if (inspector.QueryLinkState(CAdapterInspector::DeviceNameForPath(candidates.front())) == kLinkWiredUnplugged) {
+    // A PC with several wired adapters needs only one of them cabled to the router.
+    if (plugged_.empty()) {
         frame().notice(app().text(QStringLiteral("IDS_STRING_CABLE_ERROR")));
         frame().lockButtons(0);
         frame().jumpTo(2);
@@ -95,6 +101,10 @@ bool CDetectionPage::findRouter()
     CDeviceClient& client = app().deviceClient();
     client.Reset();
     client.SetPassword(0, "");
+    std::vector<std::string> adapters;
+    for (const Plugged& adapter : plugged_)
+        adapters.push_back(adapter.adapterId);
+    client.SetDiscoveryAdapters(adapters);
     std::vector<DeviceEntry> devices;
     client.Discover(devices);
     bool found = false;
@@ -104,6 +114,16 @@ bool CDetectionPage::findRouter()
         client.SetDeviceMac(device.mac);
         app().wizardSettings.deviceGroups = QString::fromStdString(device.groups);
         found = true;
+        // The adapter that reached the router is the one to configure, and its MAC the one a
+        // cloned WAN address copies; the router's requests leave through it from now on.
+        for (const Plugged& adapter : plugged_) {
+            if (adapter.adapterId != device.adapter)
+                continue;
+            frame().adapterName = QString::fromStdString(adapter.adapterId);
+            if (!adapter.mac.empty())
+                app().wizardSettings.macCloneAddress = QString::fromStdString(adapter.mac);
+            client.BindAdapter(adapter.adapterId);
+        }
     }
     return found;
 }

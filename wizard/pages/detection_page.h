@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <string>
+#include <vector>
 
 #include "app/wizard_page.h"
 
@@ -37,6 +38,12 @@ private:
     bool askPassword();
     void forgotten();
 
+    // A wired adapter whose cable is plugged in: the discovery goes out on each.
+    struct Plugged {
+        std::string adapterId;
+        std::string mac;
+    };
+    std::vector<Plugged> plugged_;
     ProgressPacer* pacer_ = nullptr;
     QTimer startTimer_;
     std::string password_;
