@@ -43,6 +43,7 @@ void registerTypes()
         qDBusRegisterMetaType<Settings>();
         qDBusRegisterMetaType<QList<QVariantMap>>();
         qDBusRegisterMetaType<QList<uint>>();
+        qDBusRegisterMetaType<QMap<QString, QString>>();
         return true;
     }();
     (void)registered;
@@ -245,6 +246,82 @@ std::optional<Failure> Client::activate(const DeviceProfile& profile, std::chron
             return Failure{Failure::Kind::ActivationFailed, "it did not come up in time"};
         QThread::msleep(50);
     }
+}
+
+std::optional<std::vector<ServiceAdapter>> Client::adapters() const
+{
+    if (notRunning())
+        return std::nullopt;
+    const QDBusMessage reply = call(kManagerPath, kManager, QStringLiteral("GetDevices"), {});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    std::vector<ServiceAdapter> adapters;
+    for (const QDBusObjectPath& device : demarshalled<QList<QDBusObjectPath>>(reply.arguments().front())) {
+        QString error;
+        ServiceAdapter adapter;
+        adapter.name = property(device.path(), kDevice, QStringLiteral("Interface"), &error).toString().toStdString();
+        const QString ip4 = objectPath(property(device.path(), kDevice, QStringLiteral("Ip4Config"), &error));
+        const QString dhcp4 = objectPath(property(device.path(), kDevice, QStringLiteral("Dhcp4Config"), &error));
+        if (!ip4.isEmpty() && ip4 != QLatin1String("/")) {
+            for (const QVariantMap& server : demarshalled<QList<QVariantMap>>(
+                     property(ip4, QStringLiteral("org.freedesktop.NetworkManager.IP4Config"), QStringLiteral("NameserverData"), &error)))
+                adapter.nameServers.push_back(server.value(QStringLiteral("address")).toString().toStdString());
+        }
+        if (!dhcp4.isEmpty() && dhcp4 != QLatin1String("/")) {
+            adapter.dhcp = true;
+            const auto options = demarshalled<QVariantMap>(
+                property(dhcp4, QStringLiteral("org.freedesktop.NetworkManager.DHCP4Config"), QStringLiteral("Options"), &error));
+            adapter.dhcpServer = options.value(QStringLiteral("dhcp_server_identifier")).toString().toStdString();
+            adapter.leaseExpires = options.value(QStringLiteral("expiry")).toString().toLongLong();
+            const auto leaseTime = options.value(QStringLiteral("dhcp_lease_time")).toString().toLongLong();
+            if (adapter.leaseExpires > 0 && leaseTime > 0)
+                adapter.leaseObtained = adapter.leaseExpires - leaseTime;
+        } else {
+            // Not yet leased: the profile says whether it asks for one.
+            const QString active = objectPath(property(device.path(), kDevice, QStringLiteral("ActiveConnection"), &error));
+            if (!active.isEmpty() && active != QLatin1String("/")) {
+                Settings profile;
+                if (!settings(objectPath(property(active, kActive, QStringLiteral("Connection"), &error)), profile))
+                    adapter.dhcp = ipv4ConfigOf(profile).automatic;
+            }
+        }
+        adapters.push_back(std::move(adapter));
+    }
+    return adapters;
+}
+
+std::optional<std::vector<ServiceDialEntry>> Client::dialEntries() const
+{
+    if (notRunning())
+        return std::nullopt;
+    const QDBusMessage reply = call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
+                                    QStringLiteral("org.freedesktop.NetworkManager.Settings"), QStringLiteral("ListConnections"), {});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    std::vector<ServiceDialEntry> entries;
+    for (const QDBusObjectPath& connection : demarshalled<QList<QDBusObjectPath>>(reply.arguments().front())) {
+        Settings profile;
+        if (settings(connection.path(), profile))
+            continue;
+        const QVariantMap about = profile.value(QStringLiteral("connection"));
+        const QString type = about.value(QStringLiteral("type")).toString();
+        ServiceDialEntry entry;
+        entry.name = about.value(QStringLiteral("id")).toString().toStdString();
+        if (type == QLatin1String("pppoe")) {
+            entry.type = "PPPoE";
+            entry.userName = profile.value(QStringLiteral("pppoe")).value(QStringLiteral("username")).toString().toStdString();
+        } else if (type == QLatin1String("vpn") || type == QLatin1String("wireguard")) {
+            entry.type = "vpn";
+            const QVariantMap vpn = profile.value(QStringLiteral("vpn"));
+            const auto data = demarshalled<QMap<QString, QString>>(vpn.value(QStringLiteral("data")));
+            entry.server = data.value(QStringLiteral("gateway"), data.value(QStringLiteral("remote"))).toStdString();
+            entry.userName = vpn.value(QStringLiteral("user-name")).toString().toStdString();
+        } else {
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 }  // namespace platform::nm

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "linux/network_service.h"
 #include "platform/adapter_info.h"
 
 namespace platform::nm {
@@ -58,8 +59,21 @@ public:
     // Activates the profile on its device and waits until it is up, failed, or the deadline passed.
     std::optional<Failure> activate(const DeviceProfile& profile, std::chrono::milliseconds deadline) const;
 
+    std::optional<std::vector<ServiceAdapter>> adapters() const;
+    std::optional<std::vector<ServiceDialEntry>> dialEntries() const;
+
 private:
     QVariant property(const QString& path, const QString& interface, const QString& name, QString* error) const;
+};
+
+// The live platform's view of NetworkManager.
+class Service final : public NetworkService {
+public:
+    std::optional<std::vector<ServiceAdapter>> adapters() const override { return client_.adapters(); }
+    std::optional<std::vector<ServiceDialEntry>> dialEntries() const override { return client_.dialEntries(); }
+
+private:
+    Client client_;
 };
 
 }  // namespace platform::nm
