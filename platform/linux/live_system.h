@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "desktop_proxy.h"
 #include "live_facilities.h"
 #include "live_hardware.h"
 #include "live_shell.h"
@@ -41,6 +42,7 @@ public:
     Devices& devices() override { return devices_; }
     Shell& shell() override { return shell_; }
     PhoneBook& phoneBook() override { return phoneBook_; }
+    InternetOptions& internetOptions() override { return internetOptions_; }
 
     const NetworkService* networkService() const { return service_.get(); }
 
@@ -53,6 +55,7 @@ private:
     LiveDevices devices_{hardware_};
     LiveShell shell_{*this};
     LivePhoneBook phoneBook_{service_};
+    LiveInternetOptions internetOptions_;
 };
 
 }  // namespace platform

@@ -34,6 +34,8 @@ constexpr unsigned kActiveActivated = 2;
 constexpr unsigned kActiveDeactivating = 3;
 constexpr unsigned kUpdateToDisk = 0x1;
 constexpr unsigned kUpdateInMemory = 0x2;
+// Long enough for a person to answer a polkit agent's question.
+constexpr int kCallTimeoutMs = 120000;
 
 QDBusConnection bus() { return QDBusConnection::systemBus(); }
 
@@ -81,7 +83,9 @@ QDBusMessage call(const QString& path, const QString& interface, const QString& 
 {
     QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
     message.setArguments(arguments);
-    return bus().call(message, QDBus::Block, 30000);
+    // A desktop's polkit agent may ask the user instead of refusing at once.
+    message.setInteractiveAuthorizationAllowed(true);
+    return bus().call(message, QDBus::Block, kCallTimeoutMs);
 }
 
 template <typename T>

@@ -64,7 +64,7 @@ done
 printf '[router]\npassword = factory\n\n[internet]\ntype = dynamic\n' >"$work/answers.ini"
 chmod 600 "$work/answers.ini"
 status=0
-env -u OSTSETUP_MACHINE QT_QPA_PLATFORM=offscreen HOME="$work" XDG_STATE_HOME="$work/state" \
+env -u OSTSETUP_MACHINE -u http_proxy -u https_proxy -u ftp_proxy -u all_proxy -u HTTP_PROXY -u HTTPS_PROXY -u FTP_PROXY -u ALL_PROXY QT_QPA_PLATFORM=offscreen HOME="$work" XDG_STATE_HOME="$work/state" \
   timeout 120 "$ostsetup" --answers "$work/answers.ini" >"$work/road.txt" 2>&1 || status=$?
 [ "$status" -eq "$expected_exit" ] || fail "exit $status, expected $expected_exit"
 
