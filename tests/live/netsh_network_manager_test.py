@@ -6,6 +6,7 @@ leaves the profile as it was; the one that goes through changes it.
 usage: netsh_network_manager_test.py OSTSETUP_NETSH
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -60,6 +61,13 @@ class NetshOnNetworkManager(dbusmock.DBusTestCase):
     def setUpClass(cls):
         cls.start_system_bus()
         cls.bus = cls.get_dbus(system_bus=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        # dbusmock 0.28 stops the bus but forgets its folder.
+        folder = os.path.dirname(cls.get_services_dir(True))
+        super().tearDownClass()
+        shutil.rmtree(folder, ignore_errors=True)
 
     def start_mock(self, case):
         server, obj = self.spawn_server_template('networkmanager', {}, stdout=sys.stderr if os.environ.get('MOCK_LOG') else subprocess.DEVNULL)
