@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "linux/live_system.h"
+#include "linux/network_manager.h"
 #include "app/wizard_app.h"
 #include "logic/answer_file.h"
 #include "logic/road_end.h"
@@ -162,6 +164,8 @@ int main(int argc, char** argv)
     // Chosen before anything asks for the platform, so that every library sees this machine.
     if (!machine.empty())
         platform::replaceCurrent(platform::openMachine(machine));
+    else
+        platform::replaceCurrent(std::make_unique<platform::LiveSystem>(std::make_unique<platform::nm::Service>()));
 
     int remainingCount = static_cast<int>(remaining.size());
     remaining.push_back(nullptr);

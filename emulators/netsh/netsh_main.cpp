@@ -7,38 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <thread>
 
 #include "netsh_interpreter.h"
+#include "script_source.h"
 #include "platform/atomic_file.h"
 #include "project_version.h"
 #include "sim/machine_store.h"
 #include "sim/stand_in_options.h"
 
 namespace {
-
-std::optional<std::string> readScript(const std::string& name)
-{
-    // A script named with the other platform's separators is found too.
-    for (const auto& candidate : {name, [&] {
-             std::string slashed = name;
-             for (auto& c : slashed)
-                 if (c == '\\')
-                     c = '/';
-             return slashed;
-         }()}) {
-        std::ifstream in(candidate, std::ios::binary);
-        if (in) {
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
-        }
-    }
-    return std::nullopt;
-}
 
 const char* const kUsage = "usage: netsh exec SCRIPT\n"
                            "       netsh interface ip set|add|delete address|dns|wins ...\n"
@@ -66,26 +45,16 @@ int main(int argc, char** argv)
         return usage();
     std::vector<std::string> words(argv + 1, argv + argc);
 
-    std::string script;
-    bool fromFile = false;
-    if (words[0] == "exec" || words[0] == "-f") {
-        if (words.size() < 2)
+    std::string error;
+    const auto source = netsh::scriptOf(words, error);
+    if (!source) {
+        if (error.empty())
             return usage();
-        // An unquoted file name with blanks arrives in pieces.
-        std::string file = words[1];
-        for (std::size_t i = 2; i < words.size(); ++i)
-            file += " " + words[i];
-        const auto text = readScript(file);
-        if (!text) {
-            std::cerr << "The script file " << file << " cannot be opened.\n";
-            return 1;
-        }
-        script = *text;
-        fromFile = true;
-    } else {
-        for (const auto& word : words)
-            script += (script.empty() ? "" : " ") + (word.find(' ') != std::string::npos ? "\"" + word + "\"" : word);
+        std::cerr << error << '\n';
+        return 1;
     }
+    const std::string& script = source->script;
+    const bool fromFile = source->fromFile;
 
     platform::sim::MachineStore store(machine);
     netsh::ScriptRun run;

@@ -3,6 +3,7 @@
 #include <net/if.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,16 @@ Result<NetworkParams> LiveNetwork::networkParams() const
     const auto resolver = parseResolvConf(text.str());
     params.dnsServers = resolver.nameServers;
     params.domainName = resolver.domain;
+    // The service's own servers are those the PC really uses where it does not write resolv.conf.
+    if (const auto adapters = service_ ? service_->adapters() : std::nullopt) {
+        std::vector<std::string> servers;
+        for (const auto& adapter : *adapters)
+            for (const auto& server : adapter.nameServers)
+                if (std::find(servers.begin(), servers.end(), server) == servers.end())
+                    servers.push_back(server);
+        if (!servers.empty())
+            params.dnsServers = servers;
+    }
     return Result<NetworkParams>::success(std::move(params));
 }
 
@@ -117,6 +128,35 @@ Result<std::vector<InterfaceEntry>> LiveNetwork::interfaceTable() const
     for (const auto& adapter : *list)
         table.push_back({::if_nametoindex(adapter.name.c_str()), "\\DEVICE\\TCPIP_" + adapter.name});
     return Result<std::vector<InterfaceEntry>>::success(std::move(table));
+}
+
+Result<std::vector<std::string>> LivePhoneBook::entryNames() const
+{
+    const auto entries = service_ ? service_->dialEntries() : std::nullopt;
+    if (!entries)
+        return Result<std::vector<std::string>>::failure(kErrorCannotFindPhoneBook);
+    std::vector<std::string> names;
+    for (const auto& entry : *entries)
+        names.push_back(entry.name);
+    return Result<std::vector<std::string>>::success(std::move(names));
+}
+
+Result<PhoneBookEntry> LivePhoneBook::entry(const std::string& name) const
+{
+    const auto entries = service_ ? service_->dialEntries() : std::nullopt;
+    if (!entries)
+        return Result<PhoneBookEntry>::failure(kErrorCannotFindPhoneBook);
+    for (const auto& entry : *entries) {
+        if (entry.name != name)
+            continue;
+        PhoneBookEntry answer;
+        answer.name = entry.name;
+        answer.deviceType = entry.type;
+        answer.phoneNumber = entry.server;
+        answer.userName = entry.userName;
+        return Result<PhoneBookEntry>::success(std::move(answer));
+    }
+    return Result<PhoneBookEntry>::failure(kErrorFileNotFound);
 }
 
 }  // namespace platform

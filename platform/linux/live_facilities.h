@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include <memory>
+
+#include "network_service.h"
 #include "platform/system.h"
 
 namespace platform {
@@ -35,10 +38,11 @@ private:
     const System& system_;
 };
 
-// The Linux machine's IPv4 view: host name and resolver, interface indexes; no leases to manage.
+// The Linux machine's IPv4 view: host name, interface indexes, and the name servers of the
+// network service where it runs, else of resolv.conf; no leases to manage.
 class LiveNetwork final : public Network {
 public:
-    explicit LiveNetwork(const System& system) : system_(system) {}
+    LiveNetwork(const System& system, const std::unique_ptr<NetworkService>& service) : system_(system), service_(service) {}
     std::optional<std::vector<AdapterInfo>> adapters() const override { return system_.adapters(); }
     Result<NetworkParams> networkParams() const override;
     Result<std::vector<InterfaceEntry>> interfaceTable() const override;
@@ -47,6 +51,19 @@ public:
 
 private:
     const System& system_;
+    const std::unique_ptr<NetworkService>& service_;
+};
+
+// The network service's PPPoE and VPN connections as the dial-up phone book: names, types,
+// servers and user names, never passwords. Where no service runs, the book cannot be found.
+class LivePhoneBook final : public PhoneBook {
+public:
+    explicit LivePhoneBook(const std::unique_ptr<NetworkService>& service) : service_(service) {}
+    Result<std::vector<std::string>> entryNames() const override;
+    Result<PhoneBookEntry> entry(const std::string& name) const override;
+
+private:
+    const std::unique_ptr<NetworkService>& service_;
 };
 
 }  // namespace platform

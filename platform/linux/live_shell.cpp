@@ -50,6 +50,12 @@ bool LiveShell::open(const std::string& verb, const std::string& file, const std
     case ShellTargetKind::AbsolutePath:
     case ShellTargetKind::RelativePath: {
         std::vector<std::string> arguments{file};
+        if (const auto ours = programStandingFor(arguments); !ours.empty()) {
+            const auto more = sim::splitCommandLine(parameters);
+            arguments = {ours.string()};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            return started(startDetached(ours, arguments, workingDirectory, currentEnvironment(), {}));
+        }
         if (isWindowsProgram(arguments))
             return fail(ENOENT);
         const std::filesystem::path base = workingDirectory.empty() ? std::filesystem::current_path()

@@ -4,6 +4,7 @@
 #include <ifaddrs.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +19,7 @@
 
 #include "linux/detached_process.h"
 #include "linux/sysfs_interfaces.h"
+#include "platform/module_loader.h"
 #include "platform/udp_socket.h"
 #include "sim/command_line.h"
 
@@ -106,6 +108,18 @@ bool isWindowsProgram(const std::vector<std::string>& arguments)
     return false;
 }
 
+std::filesystem::path programStandingFor(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty() || sim::programBaseName(arguments.front()) != "netsh")
+        return {};
+    const std::filesystem::path program = programDirectory() / "ostsetup-netsh";
+    return ::access(program.c_str(), X_OK) == 0 ? program : std::filesystem::path();
+}
+
+LiveSystem::LiveSystem(std::unique_ptr<NetworkService> service) : service_(std::move(service)) {}
+
+LiveSystem::~LiveSystem() = default;
+
 OsVersion LiveSystem::osVersion() const
 {
     return {OsFamily::WindowsNT, 10, 0};
@@ -152,14 +166,25 @@ std::optional<std::vector<AdapterInfo>> LiveSystem::adapters() const
         if (auto it = gateways.find(adapter.name); it != gateways.end())
             adapter.gateways = it->second;
     }
+    if (const auto managed = service_ ? service_->adapters() : std::nullopt) {
+        for (auto& adapter : result) {
+            for (const auto& known : *managed) {
+                if (known.name != adapter.name)
+                    continue;
+                adapter.dhcpEnabled = known.dhcp;
+                adapter.dhcpServer = known.dhcpServer;
+            }
+        }
+    }
     return result;
 }
 
 bool LiveSystem::runHidden(const std::string& commandLine, const std::string& workingDirectory)
 {
     const auto arguments = sim::splitCommandLine(commandLine);
-    const auto program = arguments.empty() || isWindowsProgram(arguments) ? std::filesystem::path()
-                                                                          : findExecutable(arguments[0]);
+    auto program = programStandingFor(arguments);
+    if (program.empty() && !arguments.empty() && !isWindowsProgram(arguments))
+        program = findExecutable(arguments[0]);
     if (program.empty()) {
         errno = ENOENT;
         return false;

@@ -16,6 +16,7 @@ inline constexpr unsigned kAdapterTypeWireless = 71;
 struct AddressAndMask {
     std::string address;  // dotted decimal
     std::string mask;
+    bool operator==(const AddressAndMask&) const = default;
 };
 
 // One network adapter with its IPv4 configuration. An adapter without an address still has one

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The whole road on the live platform (no simulated PC): the PC's adapter is managed by
+# NetworkManager and starts on a fixed address in another subnet, the router's LAN has a DHCP
+# server, and the wizard runs unattended. Run by own_lab in a lab of its own:
+#   network_manager_road_test.sh CASE OSTSETUP TRX510_EMU
+# CASE switch: the wizard switches the PC to automatic addressing through its netsh on
+#   NetworkManager and ends on the finish page with an address from the router's DHCP range.
+# CASE refused: NetworkManager does not manage the adapter, so the switch is refused; the road
+#   ends on the Internet check's failure and the PC keeps its address.
+set -euo pipefail
+case_name=$1 ostsetup=$2 emulator=$3
+if [ -z "${VEXO_TEST_PEER_NETNS:-}" ]; then
+  echo "skipped: needs the namespace lab of scripts/test"
+  exit 77
+fi
+source "$(dirname "$(readlink -f "$0")")/../../scripts/nmlab"
+pc=$(ip netns identify $$)
+peer=$VEXO_TEST_PEER_NETNS
+work=$(mktemp -d "${TMPDIR:-/tmp}/nmroad.XXXXXX")
+emulator_pid=
+cleanup() {
+  [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
+  nmlab_services_down "$work/nm"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED ($case_name): $*"
+  for f in "$work/road.txt" "$work/router.log" "$work/nm/NetworkManager.log" "$work/nm/dnsmasq.log"; do
+    [ -f "$f" ] && { echo "--- $f"; tail -n 60 "$f"; }
+  done
+  exit 1
+}
+
+# The PC as a user set it up for another router; NetworkManager holds its profile.
+ip route flush dev vxh
+mkdir -p "$work/nm"
+echo "$pc" >"$work/nm/namespace"
+nmlab_nm_up "$pc" vxh "$work/nm" 192.168.0.50/24 192.168.0.1
+nmlab_wait_address "$pc" vxh 192.168.0.50/ || fail "NetworkManager did not put the PC on 192.168.0.50"
+# The router passes its ISP's name servers on, as the emulated ISP has them.
+nmlab_dhcp_up "$peer" vxp "$work/nm" 192.0.2.100 192.0.2.199 192.0.2.2 198.51.100.53,198.51.100.54
+export DBUS_SYSTEM_BUS_ADDRESS
+DBUS_SYSTEM_BUS_ADDRESS=$(nmlab_bus "$work/nm")
+
+case $case_name in
+  switch) expected_exit=0 ;;
+  refused)
+    expected_exit=9
+    nmlab_nmcli "$work/nm" device set vxh managed no ;;
+  *) echo "unknown case $case_name"; exit 2 ;;
+esac
+
+printf '{"restart_seconds": 2, "groups": [10, 11], "isp": {"type": "dhcp"}}\n' >"$work/router.json"
+ip netns exec "$peer" "$emulator" --adapter vxp --wan vxw --config "$work/router.json" --state "$work/state.json" \
+  2>"$work/router.log" &
+emulator_pid=$!
+for _ in $(seq 200); do
+  grep -q '^listening on' "$work/router.log" && break
+  kill -0 "$emulator_pid" 2>/dev/null || fail "the router emulator did not start"
+  sleep 0.05
+done
+
+printf '[router]\npassword = factory\n\n[internet]\ntype = dynamic\n' >"$work/answers.ini"
+chmod 600 "$work/answers.ini"
+status=0
+env -u OSTSETUP_MACHINE -u http_proxy -u https_proxy -u ftp_proxy -u all_proxy -u HTTP_PROXY -u HTTPS_PROXY -u FTP_PROXY -u ALL_PROXY QT_QPA_PLATFORM=offscreen HOME="$work" XDG_STATE_HOME="$work/state" \
+  timeout 120 "$ostsetup" --answers "$work/answers.ini" >"$work/road.txt" 2>&1 || status=$?
+[ "$status" -eq "$expected_exit" ] || fail "exit $status, expected $expected_exit"
+
+address=$(ip -4 -o addr show dev vxh | awk '{print $4}')
+case $case_name in
+  switch)
+    grep -q 'page 19: Congratulations!' "$work/road.txt" || fail "no finish page"
+    [[ $address =~ ^192\.0\.2\.1[0-9][0-9]/24$ ]] || fail "the PC is on $address, not on an address of the router's DHCP range"
+    grep -q "^method=auto" "$work/nm/etc/system-connections/"*.nmconnection || fail "the profile is not on automatic addressing"
+    ;;
+  refused)
+    grep -q 'page 18:' "$work/road.txt" || fail "the road did not reach the Internet check"
+    grep -q 'page 19:' "$work/road.txt" && fail "the road reached the finish page"
+    [ "$address" = 192.168.0.50/24 ] || fail "the PC is on $address, not on its own 192.168.0.50/24"
+    grep -q "^method=manual" "$work/nm/etc/system-connections/"*.nmconnection || fail "the profile was changed"
+    ;;
+esac
+echo "passed ($case_name): PC on $address"
