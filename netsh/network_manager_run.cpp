@@ -74,9 +74,22 @@ std::string messageOf(const Failure& failure, const std::string& name)
     return "NetworkManager could not carry out the command" + detail + ".";
 }
 
+// The file "set file open NAME" chooses, or empty.
+std::string outputFileOf(const std::string& script)
+{
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const auto words = platform::sim::splitCommandLine(line);
+        if (words.size() >= 4 && lower(words[0]) == "set" && lower(words[1]) == "file" && lower(words[2]) == "open")
+            return words[3];
+    }
+    return {};
+}
+
 ScriptRun refused(const std::string& script, const Failure& failure, const std::string& name)
 {
     ScriptRun run;
+    run.outputFileName = outputFileOf(script);
     run.output = firstCommand(script) + "\n" + messageOf(failure, name) + "\n\n";
     run.failed = true;
     return run;
@@ -86,33 +99,21 @@ ScriptRun refused(const std::string& script, const Failure& failure, const std::
 
 ScriptRun runOnNetworkManager(const std::string& script)
 {
-    // What the script itself says (its output file, whether it parses) needs no NetworkManager.
-    platform::sim::MachineState dryState;
-    dryState.os.platformId = 2;
     const std::string name = interfaceOf(script);
-    const std::string command = firstCommand(script);
-    if (command.empty() || name.empty())
-        return runScript(dryState, script);
-
-    auto withFileName = [&](ScriptRun run) {
-        std::istringstream lines(script);
-        for (std::string line; std::getline(lines, line);) {
-            const auto words = platform::sim::splitCommandLine(line);
-            if (words.size() >= 4 && lower(words[0]) == "set" && lower(words[1]) == "file" && lower(words[2]) == "open") {
-                run.outputFileName = words[3];
-                break;
-            }
-        }
-        return run;
-    };
+    if (firstCommand(script).empty() || name.empty()) {
+        // Nothing for NetworkManager to do: the interpreter says what the script lacks.
+        platform::sim::MachineState nothing;
+        nothing.os.platformId = 2;
+        return runScript(nothing, script);
+    }
 
     const platform::nm::Client client;
     platform::nm::DeviceProfile profile;
     if (auto failure = client.findProfile(name, profile))
-        return withFileName(refused(script, *failure, name));
+        return refused(script, *failure, name);
     platform::nm::Settings original;
     if (auto failure = client.settings(profile.connection, original))
-        return withFileName(refused(script, *failure, name));
+        return refused(script, *failure, name);
 
     const Ipv4Config before = platform::nm::ipv4ConfigOf(original);
     platform::sim::MachineState state;
@@ -126,12 +127,12 @@ ScriptRun runOnNetworkManager(const std::string& script)
         return run;
 
     if (auto failure = client.update(profile, platform::nm::withIpv4Config(original, after)))
-        return withFileName(refused(script, *failure, name));
+        return refused(script, *failure, name);
     if (auto failure = client.activate(profile, kActivationDeadline)) {
         // Back to the profile as it was, and up again on it if it comes.
         client.update(profile, original);
         client.activate(profile, kActivationDeadline);
-        return withFileName(refused(script, *failure, name));
+        return refused(script, *failure, name);
     }
     return run;
 }

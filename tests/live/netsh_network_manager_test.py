@@ -9,6 +9,8 @@ usage: netsh_network_manager_test.py OSTSETUP_NETSH LIVE_VIEW_PROBE [TEST...]
 import json
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -30,6 +32,14 @@ PROBE = os.path.abspath(sys.argv.pop(1))
 SCRIPT = ('set file open ExecNetsh.txt\n'
           'interface ip set address name=eth7 source=dhcp\n'
           'interface ip set dns name=eth7 source=dhcp\n')
+STATIC = ('set file open ExecNetsh.txt\n'
+          'interface ip set address name=eth7 source=static addr=192.168.1.100 mask=255.255.255.0 '
+          'gateway=192.168.1.1 gwmetric=1\n'
+          'interface ip set dns name=eth7 source=static addr=192.168.1.1\n')
+# What a switch that goes through leaves in the profile.
+SWITCHED = {'auto': {'method': 'auto', 'addresses': [], 'gateway': '', 'dns': []},
+            'manual': {'method': 'manual', 'addresses': [('192.168.1.100', 24)], 'gateway': '192.168.1.1',
+                       'dns': ['192.168.1.1']}}
 
 # What each case does to the mock before the run; the phrase its output must hold; whether the
 # profile ends on automatic addressing.
@@ -45,7 +55,7 @@ def raising(name, text):
 
 
 CASES = [
-    # name, setup, expected phrase, switched
+    # name, setup, expected phrase, the method a switch that goes through leaves (False: none)
     ('NetworkManager not running', {'no_service': True}, 'Unable to access configuration: NetworkManager is not running', False),
     ('device unknown', {'interface': 'eth8'}, 'No interface is named "eth7"', False),
     ('device unmanaged', {'managed': False}, 'is not managed by NetworkManager', False),
@@ -55,7 +65,8 @@ CASES = [
     ('activation refused', {'activate': raising(NM + '.UnmanagedDevice', 'Device not managed')},
      'is not managed by NetworkManager', False),
     ('activation fails', {'activate': ACTIVATION_DOWN}, 'could not be reactivated', False),
-    ('the switch goes through', {}, 'Ok.', True),
+    ('the switch goes through', {}, 'Ok.', 'auto'),
+    ('a fixed address goes through', {'script': STATIC}, 'Ok.', 'manual'),
 ]
 
 
@@ -122,7 +133,8 @@ class NetshOnNetworkManager(MockTestCase):
         settings = self.bus.get_object(NM, connection).GetSettings(dbus_interface=CONNECTION)
         return {'method': str(settings['ipv4']['method']),
                 'addresses': [(str(a['address']), int(a['prefix'])) for a in settings['ipv4'].get('address-data', [])],
-                'gateway': str(settings['ipv4'].get('gateway', ''))}
+                'gateway': str(settings['ipv4'].get('gateway', '')),
+                'dns': [socket.inet_ntoa(struct.pack('=I', int(server))) for server in settings['ipv4'].get('dns', [])]}
 
     def test_each_way(self):
         for name, case, phrase, switched in CASES:
@@ -131,18 +143,18 @@ class NetshOnNetworkManager(MockTestCase):
                 before = connection and self.ipv4_of(connection)
                 with tempfile.TemporaryDirectory() as folder:
                     with open(os.path.join(folder, 'USER.SCP'), 'w') as script:
-                        script.write(SCRIPT)
+                        script.write(case.get('script', SCRIPT))
                     run = subprocess.run([PROGRAM, 'exec', 'USER.SCP'], cwd=folder, capture_output=True, text=True,
                                          timeout=60)
                     with open(os.path.join(folder, 'ExecNetsh.txt')) as output:
                         written = output.read()
                 self.assertIn(phrase, written)
                 self.assertEqual(run.stdout, written)
-                self.assertTrue(written.startswith('interface ip set address name=eth7 source=dhcp\n'), written)
+                self.assertTrue(written.startswith('interface ip set address name=eth7 source='), written)
                 self.assertEqual(run.returncode, 0 if switched else 1, run.stderr)
                 if connection is not None:
                     after = self.ipv4_of(connection)
-                    self.assertEqual(after, {'method': 'auto', 'addresses': [], 'gateway': ''} if switched else before)
+                    self.assertEqual(after, SWITCHED[switched] if switched else before)
             self.doCleanups()
 
 
