@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "firewall_run.h"
 #include "network_manager_run.h"
 #include "platform/atomic_file.h"
 #include "project_version.h"
@@ -14,9 +15,13 @@
 
 namespace {
 
-const char* const kUsage = "usage: ostsetup-netsh exec SCRIPT\n"
-                           "       ostsetup-netsh interface ip set|add|delete address|dns|wins name=INTERFACE ...\n"
-                           "Changes the IPv4 settings of INTERFACE's NetworkManager connection and reactivates it.\n";
+const char* const kUsage =
+    "usage: ostsetup-netsh exec SCRIPT\n"
+    "       ostsetup-netsh interface ip set|add|delete address|dns|wins name=INTERFACE ...\n"
+    "       ostsetup-netsh firewall add allowedprogram PROGRAM NAME [ENABLE|DISABLE]\n"
+    "       ostsetup-netsh firewall delete allowedprogram PROGRAM\n"
+    "Changes the IPv4 settings of INTERFACE's NetworkManager connection and reactivates it; lets the\n"
+    "router's answers through firewalld while PROGRAM runs (a runtime rule, removed by the delete).\n";
 
 }  // namespace
 
@@ -25,6 +30,16 @@ int main(int argc, char** argv)
     if (const auto answered = platform::sim::answerStandInOption(argc, argv, "ostsetup-netsh", kUsage, PROJECT_VERSION_TEXT))
         return *answered;
     const std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && (words[0] == "firewall" || words[0] == "FIREWALL")) {
+        QCoreApplication application(argc, argv);
+        const auto firewall = netsh::runFirewallCommand(words, netsh::defaultFirewallLedger());
+        if (!firewall) {
+            std::cerr << kUsage;
+            return 1;
+        }
+        std::cout << firewall->output << std::flush;
+        return firewall->exitCode;
+    }
     std::string error;
     const auto source = netsh::scriptOf(words, error);
     if (!source) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "sim/registry_tree.h"
+
 namespace platform {
 
 namespace {
@@ -158,5 +160,15 @@ Result<PhoneBookEntry> LivePhoneBook::entry(const std::string& name) const
     }
     return Result<PhoneBookEntry>::failure(kErrorFileNotFound);
 }
+
+Result<std::uint32_t> LiveServices::state(const std::string& name) const
+{
+    if (!sim::equalsIgnoringCase(name, "MpsSvc") && !sim::equalsIgnoringCase(name, "SharedAccess"))
+        return Result<std::uint32_t>::failure(kErrorServiceDoesNotExist);
+    return Result<std::uint32_t>::success(service_ && service_->firewallRuns() ? kServiceRunning : kServiceStopped);
+}
+
+// The desktop starts its own services; the wizard never does.
+unsigned LiveServices::start(const std::string&) { return kErrorAccessDenied; }
 
 }  // namespace platform

@@ -56,6 +56,18 @@ private:
 
 // The network service's PPPoE and VPN connections as the dial-up phone book: names, types,
 // servers and user names, never passwords. Where no service runs, the book cannot be found.
+// The services the wizard asks the Windows service manager about: the Windows firewall's names
+// stand for the desktop's own firewall (firewalld), which runs or does not; there are no others.
+class LiveServices final : public Services {
+public:
+    explicit LiveServices(const std::unique_ptr<NetworkService>& service) : service_(service) {}
+    Result<std::uint32_t> state(const std::string& name) const override;
+    unsigned start(const std::string& name) override;
+
+private:
+    const std::unique_ptr<NetworkService>& service_;
+};
+
 class LivePhoneBook final : public PhoneBook {
 public:
     explicit LivePhoneBook(const std::unique_ptr<NetworkService>& service) : service_(service) {}

@@ -19,6 +19,7 @@
 
 #include "linux/detached_process.h"
 #include "linux/sysfs_interfaces.h"
+#include "linux/windows_command.h"
 #include "platform/module_loader.h"
 #include "platform/udp_socket.h"
 #include "sim/command_line.h"
@@ -181,10 +182,16 @@ std::optional<std::vector<AdapterInfo>> LiveSystem::adapters() const
 
 bool LiveSystem::runHidden(const std::string& commandLine, const std::string& workingDirectory)
 {
-    const auto arguments = sim::splitCommandLine(commandLine);
+    auto arguments = sim::splitCommandLine(commandLine);
     auto program = programStandingFor(arguments);
-    if (program.empty() && !arguments.empty() && !isWindowsProgram(arguments))
-        program = findExecutable(arguments[0]);
+    if (program.empty()) {
+        const LinuxCommand command = linuxCommandFor(arguments);
+        if (!command.skipped.empty())
+            std::cerr << "ostsetup: " << command.skipped << '\n';
+        arguments = command.arguments;
+        if (!arguments.empty())
+            program = findExecutable(arguments[0]);
+    }
     if (program.empty()) {
         errno = ENOENT;
         return false;

@@ -43,6 +43,7 @@ public:
     Shell& shell() override { return shell_; }
     PhoneBook& phoneBook() override { return phoneBook_; }
     InternetOptions& internetOptions() override { return internetOptions_; }
+    Services& services() override { return services_; }
 
     const NetworkService* networkService() const { return service_.get(); }
 
@@ -56,6 +57,7 @@ private:
     LiveShell shell_{*this};
     LivePhoneBook phoneBook_{service_};
     LiveInternetOptions internetOptions_;
+    LiveServices services_{service_};
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "linux/network_manager.h"
 
+#include "linux/firewalld.h"
+
 #include <arpa/inet.h>
 
 #include <QDBusArgument>
@@ -327,5 +329,7 @@ std::optional<std::vector<ServiceDialEntry>> Client::dialEntries() const
     }
     return entries;
 }
+
+bool Service::firewallRuns() const { return firewalld::Client().running(); }
 
 }  // namespace platform::nm

@@ -71,6 +71,7 @@ class Service final : public NetworkService {
 public:
     std::optional<std::vector<ServiceAdapter>> adapters() const override { return client_.adapters(); }
     std::optional<std::vector<ServiceDialEntry>> dialEntries() const override { return client_.dialEntries(); }
+    bool firewallRuns() const override;
 
 private:
     Client client_;

@@ -32,6 +32,8 @@ public:
     virtual ~NetworkService() = default;
     virtual std::optional<std::vector<ServiceAdapter>> adapters() const = 0;
     virtual std::optional<std::vector<ServiceDialEntry>> dialEntries() const = 0;
+    // Whether the desktop's firewall service (firewalld) runs beside it.
+    virtual bool firewallRuns() const { return false; }
 };
 
 }  // namespace platform
