@@ -154,7 +154,7 @@ bool UdpSocket::sendTo(std::span<const std::uint8_t> data, Ipv4Endpoint destinat
         std::memcpy(CMSG_DATA(cmsg), &info, sizeof info);
     }
     ssize_t n = ::sendmsg(fd_, &msg, 0);
-    if (n < 0 && msg.msg_control != nullptr && (errno == EINVAL || errno == EADDRNOTAVAIL)) {
+    if (n < 0 && msg.msg_control != nullptr && (errno == EINVAL || errno == EADDRNOTAVAIL || errno == ENETUNREACH)) {
         // The adapter was given another address since it was bound (the PC switched to the
         // router's DHCP server): the datagram leaves with the address it has now.
         msg.msg_control = nullptr;

@@ -7,6 +7,11 @@
 #   NetworkManager and ends on the finish page with an address from the router's DHCP range.
 # CASE refused: NetworkManager does not manage the adapter, so the switch is refused; the road
 #   ends on the Internet check's failure and the PC keeps its address.
+# CASE desktop: the switch on a desktop's PC: firewalld runs (it drops the router's broadcast
+#   answers unless the wizard lets them in), and beside the adapter cabled to the router are a
+#   bridge, an adapter without carrier and one with carrier on a LAN without the router, whose
+#   name comes last. The wizard finds the router on the right adapter, gives the router that
+#   adapter's MAC to clone, and leaves firewalld as it found it.
 set -euo pipefail
 case_name=$1 ostsetup=$2 emulator=$3
 if [ -z "${VEXO_TEST_PEER_NETNS:-}" ]; then
@@ -18,15 +23,17 @@ pc=$(ip netns identify $$)
 peer=$VEXO_TEST_PEER_NETNS
 work=$(mktemp -d "${TMPDIR:-/tmp}/nmroad.XXXXXX")
 emulator_pid=
+watcher_pid=
 cleanup() {
   [ -n "$emulator_pid" ] && kill "$emulator_pid" 2>/dev/null && wait "$emulator_pid" 2>/dev/null
+  [ -n "$watcher_pid" ] && kill "$watcher_pid" 2>/dev/null && { wait "$watcher_pid" 2>/dev/null || true; }
   nmlab_services_down "$work/nm"
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "FAILED ($case_name): $*"
-  for f in "$work/road.txt" "$work/router.log" "$work/nm/NetworkManager.log" "$work/nm/dnsmasq.log"; do
+  for f in "$work/road.txt" "$work/router.log" "$work/nm/NetworkManager.log" "$work/nm/dnsmasq.log" "$work/nm/firewalld.log"; do
     [ -f "$f" ] && { echo "--- $f"; tail -n 60 "$f"; }
   done
   exit 1
@@ -43,8 +50,23 @@ nmlab_dhcp_up "$peer" vxp "$work/nm" 192.0.2.100 192.0.2.199 192.0.2.2 198.51.10
 export DBUS_SYSTEM_BUS_ADDRESS
 DBUS_SYSTEM_BUS_ADDRESS=$(nmlab_bus "$work/nm")
 
+mac_clone=no
 case $case_name in
   switch) expected_exit=0 ;;
+  desktop)
+    expected_exit=0
+    mac_clone=yes
+    ip link add vxbr0 type bridge
+    ip addr add 10.7.0.1/24 dev vxbr0
+    ip link set vxbr0 up
+    ip link add vxdark type veth peer name vxdark1  # its other end stays down: no carrier
+    ip link set vxdark up
+    ip link add vxz0 type veth peer name vxz1       # a LAN without the router
+    ip addr add 10.9.0.1/24 dev vxz0
+    ip link set vxz1 up
+    ip link set vxz0 up
+    nmlab_firewalld_up "$pc" "$work/nm" || fail "firewalld did not start"
+    ;;
   refused)
     expected_exit=9
     nmlab_nmcli "$work/nm" device set vxh managed no ;;
@@ -61,8 +83,15 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 
-printf '[router]\npassword = factory\n\n[internet]\ntype = dynamic\n' >"$work/answers.ini"
+printf '[router]\npassword = factory\n\n[internet]\ntype = dynamic\nmac_clone = %s\n' "$mac_clone" >"$work/answers.ini"
 chmod 600 "$work/answers.ini"
+if [ "$case_name" = desktop ]; then
+  # Notes whether the wizard's rule is in firewalld while it runs.
+  ( while sleep 0.2; do
+      nmlab_firewall_cmd "$work/nm" --query-source-port=64512/udp >/dev/null 2>&1 && touch "$work/rule-seen"
+    done ) &
+  watcher_pid=$!
+fi
 status=0
 env -u OSTSETUP_MACHINE -u http_proxy -u https_proxy -u ftp_proxy -u all_proxy -u HTTP_PROXY -u HTTPS_PROXY -u FTP_PROXY -u ALL_PROXY QT_QPA_PLATFORM=offscreen HOME="$work" XDG_STATE_HOME="$work/state" \
   timeout 120 "$ostsetup" --answers "$work/answers.ini" >"$work/road.txt" 2>&1 || status=$?
@@ -74,6 +103,16 @@ case $case_name in
     grep -q 'page 19: Congratulations!' "$work/road.txt" || fail "no finish page"
     [[ $address =~ ^192\.0\.2\.1[0-9][0-9]/24$ ]] || fail "the PC is on $address, not on an address of the router's DHCP range"
     grep -q "^method=auto" "$work/nm/etc/system-connections/"*.nmconnection || fail "the profile is not on automatic addressing"
+    ;;
+  desktop)
+    grep -q 'page 19: Congratulations!' "$work/road.txt" || fail "no finish page"
+    [[ $address =~ ^192\.0\.2\.1[0-9][0-9]/24$ ]] || fail "the PC is on $address, not on an address of the router's DHCP range"
+    [ -e "$work/rule-seen" ] || fail "firewalld never let the router's answers in while the wizard ran"
+    nmlab_firewall_cmd "$work/nm" --query-source-port=64512/udp >/dev/null 2>&1 &&
+      fail "the wizard's firewalld rule is still there after it closed"
+    own_mac=$(tr -d ':' </sys/class/net/vxh/address | tr a-f A-F)
+    cloned=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["settings"]["11.1.10"])' "$work/state.json" | tr -d ':-' | tr a-f A-F)
+    [ "$cloned" = "$own_mac" ] || fail "the router clones $cloned, not the MAC of the adapter that reached it ($own_mac)"
     ;;
   refused)
     grep -q 'page 18:' "$work/road.txt" || fail "the road did not reach the Internet check"
