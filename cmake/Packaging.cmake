@@ -73,8 +73,12 @@ to automatic addressing and checks the Internet connection.
 .
 An answer file runs the same road unattended (ostsetup --answers). The package
 holds the wizard with its pictures, language folders and documents, and
-libtavcor, the TCP/IP configuration library it loads from its own folder.")
-set(CPACK_DEBIAN_WIZARD_PACKAGE_SUGGESTS trx510-setup-tools)
+libtavcor, the TCP/IP configuration library it loads from its own folder.
+The PC's wired connection is switched through NetworkManager; where firewalld
+runs, the router's answers are let in while the wizard runs.")
+# The PC's addressing goes through NetworkManager; firewalld is used only where it runs.
+set(CPACK_DEBIAN_WIZARD_PACKAGE_RECOMMENDS network-manager)
+set(CPACK_DEBIAN_WIZARD_PACKAGE_SUGGESTS "trx510-setup-tools, firewalld")
 
 set(CPACK_DEBIAN_LIBRARIES_PACKAGE_SECTION libs)
 set(CPACK_COMPONENT_LIBRARIES_DESCRIPTION "VEXO device protocol library
