@@ -99,6 +99,7 @@ void CDeviceClient::Reset()
     ReleaseRequestList();
     requestIds_.clear();
     discoveryAdapters_.clear();
+    sought_ = {};
     std::lock_guard lock(mutex_);
     discoverTimedOut_ = false;
     devices_.clear();
@@ -113,9 +114,10 @@ bool CDeviceClient::BindAdapter(const std::string& adapterName)
     return VEXO_BindAdapter(service_, adapterName.c_str()) == 1;
 }
 
-void CDeviceClient::SetDiscoveryAdapters(std::vector<std::string> adapterNames)
+void CDeviceClient::SetDiscoveryAdapters(std::vector<std::string> adapterNames, DeviceTest sought)
 {
     discoveryAdapters_ = std::move(adapterNames);
+    sought_ = std::move(sought);
 }
 
 void CDeviceClient::SetPassword(int securityMode, const std::string& password)
@@ -183,6 +185,8 @@ int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
             if (!known)
                 deviceList.push_back(std::move(device));
         }
+        if (sought_ && std::any_of(deviceList.begin(), deviceList.end(), sought_))
+            break;
     }
     if (!bound)
         timedOut = DiscoverOnce({}, deviceList);

@@ -47,9 +47,11 @@ public:
 
     // Sends every later discovery out on each of these adapters in turn, a window each, so that a
     // PC with several wired adapters finds the router on whichever leads to it; the answers tell
-    // the adapter (DeviceEntry::adapter), and an adapter that cannot be bound is passed over.
-    // Afterwards requests leave through the last adapter bound. Reset forgets them.
-    void SetDiscoveryAdapters(std::vector<std::string> adapterNames);
+    // the adapter (DeviceEntry::adapter), and an adapter that cannot be bound is passed over. With
+    // `sought`, the turns end at the first adapter on which a sought device answered. Afterwards
+    // requests leave through the last adapter bound. Reset forgets them.
+    using DeviceTest = std::function<bool(const DeviceEntry&)>;
+    void SetDiscoveryAdapters(std::vector<std::string> adapterNames, DeviceTest sought = {});
 
     // securityMode 0 sends no digest, 1 signs with the password's bytes in the code page.
     void SetPassword(int securityMode, const std::string& password);
@@ -112,6 +114,7 @@ private:
 
     VEXOService* service_ = nullptr;
     std::vector<std::string> discoveryAdapters_;
+    DeviceTest sought_;
     AutoResetEvent responseEvent_;
     AutoResetEvent discoverEvent_;
     int securityMode_ = 0;

@@ -42,8 +42,8 @@ TEST(DetectionPage, AdapterChecksSendTheUserBackToTheCablingPage)
     };
     const Case cases[] = {
         {"only wireless", json::array({{{"kind", "wireless"}}}), "IDS_STRING_NO_ADAPTER"},
-        {"first wired one unplugged", json::array({wired("{FIRST}", "VEN_10EC&DEV_8139", "unplugged"),
-                                                   wired("{SECOND}", "VEN_8086&DEV_100E", "connected")}),
+        {"every wired one unplugged", json::array({wired("{FIRST}", "VEN_10EC&DEV_8139", "unplugged"),
+                                                   wired("{SECOND}", "VEN_8086&DEV_100E", "unplugged")}),
          "IDS_STRING_CABLE_ERROR"},
     };
     for (const Case& c : cases) {
@@ -58,6 +58,19 @@ TEST(DetectionPage, AdapterChecksSendTheUserBackToTheCablingPage)
         // Nothing was asked of the router.
         EXPECT_EQ(wizard.router->log().find("discover seq"), std::string::npos);
     }
+}
+
+// A PC with two wired adapters needs only one of them cabled, whichever comes first.
+TEST(DetectionPage, AnUnpluggedAdapterBesideThePluggedOneIsPassedOver)
+{
+    REQUIRE_PEER_LAB(lab);
+    LabWizard wizard(lab, xpWith({{"adapters", json::array({wired("{FIRST}", "VEN_10EC&DEV_8139", "unplugged"),
+                                                            wired("{SECOND}", "VEN_8086&DEV_100E", "connected")})}}));
+    ASSERT_TRUE(wizard.startRouter());
+    wizard.open();
+    wizard.walkToDetection();
+    ASSERT_TRUE(wizard.settlesOn(9, 15000));
+    EXPECT_TRUE(wizard.user.seen().isEmpty()) << wizard.user.seen().join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(DetectionPage, NoTrx510AnswersAndTheUserIsBackAtTheStart)

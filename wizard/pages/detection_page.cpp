@@ -104,7 +104,7 @@ bool CDetectionPage::findRouter()
     std::vector<std::string> adapters;
     for (const Plugged& adapter : plugged_)
         adapters.push_back(adapter.adapterId);
-    client.SetDiscoveryAdapters(adapters);
+    client.SetDiscoveryAdapters(adapters, [](const DeviceEntry& device) { return device.name.find(kRouterModel) != std::string::npos; });
     std::vector<DeviceEntry> devices;
     client.Discover(devices);
     bool found = false;
