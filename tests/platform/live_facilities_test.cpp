@@ -38,7 +38,7 @@ TEST(LiveNetwork, ResolverConfigurationGivesIpv4NameServersAndTheFirstDomain)
     EXPECT_EQ(config.domain, "lan");
 }
 
-TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
+TEST(LiveShell, WindowsProgramsAreNotFoundOrRunAsTheirLinuxMeaningAndNothingGoesThroughAShell)
 {
     // Every program these command lines could reach, a shell included.
     HostProgramTraps traps({"netsh", "net", "command", "cmd", "ipconfig", "ping", "sh", "bash", "record"});
@@ -49,8 +49,7 @@ TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
         "command.com /C ipconfig /all >GetMac.Tmp",
         "cmd /c ipconfig",
         "ipconfig /all",
-        "ping -n 4 -w 1000 192.0.2.1",
-        "ping 192.0.2.1",
+        "ping -t 192.0.2.1",
         "C:\\WINDOWS\\system32\\NETSH.EXE exec USER.SCP",
         "netsh.exe exec USER.SCP",
     };
@@ -59,9 +58,12 @@ TEST(LiveShell, WindowsProgramsAreNotFoundAndNothingGoesThroughAShell)
         EXPECT_FALSE(live.runHidden(command, traps.folder().string())) << command;
         EXPECT_EQ(errno, ENOENT) << command;
     }
+    // The wake-up ping sends its echoes and ends, as Windows' does.
+    EXPECT_TRUE(live.runHidden("ping -n 4 -w 1000 192.0.2.1", traps.folder().string()));
+    EXPECT_EQ(traps.argumentsOf("ping"), (std::vector<std::string>{"-c", "4", "-W", "1", "-q", "192.0.2.1"}));
     // A program this host has starts directly: what a shell would take apart reaches it whole.
     EXPECT_TRUE(live.runHidden("record a;b c>d $HOME", traps.folder().string()));
     EXPECT_EQ(traps.argumentsOf("record"), (std::vector<std::string>{"a;b", "c>d", "$HOME"}));
     for (const auto& name : traps.names())
-        EXPECT_TRUE(name == "record" || !traps.ran(name)) << name << " was started";
+        EXPECT_TRUE(name == "record" || name == "ping" || !traps.ran(name)) << name << " was started";
 }
