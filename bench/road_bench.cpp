@@ -1,15 +1,24 @@
 // One whole road in the Internet lab, timed: from Quick Install to the finish page, against the
-// sum of the waits that the wizard prescribes on that road. Run it through bench/road, which
-// makes the lab.
+// sum of the waits that the wizard prescribes on that road; how the window thread answers
+// meanwhile (its longest busy stretch, in which it could not paint, and its wake-ups per second
+// during the discovery and the restart wait); then, on roads of their own, the time from a click
+// on Close during each stage of the Internet check to the frame closing. Run it through
+// bench/road, which makes the lab.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/control_id.h"
 #include "controls/skin_button.h"
 #include "lab_wizard.h"
+#include "system_input.h"
 #include "pages/connection_type_page.h"
+#include "pages/internet_check_page.h"
 #include "pages/save_page.h"
 
 namespace {
@@ -20,6 +29,89 @@ constexpr double kSwitchWaits = 5.0 + 1.0;        // libtavcor's waits for netsh
 constexpr double kPageTimers = 0.5 + 0.5 + 0.05;  // detection, WAN detection, save page start
 constexpr double kCheckPauses = 1.0 + 1.0;        // after the name servers, before the finish page
 constexpr double kEchoPauses = (4 + 3) * 0.5;     // after each answered raw echo: name server, public host
+
+// Follows the window thread's event loop: each stretch between waking up and going to sleep
+// again is time in which the window cannot paint.
+class LoopWatch {
+public:
+    explicit LoopWatch(QAbstractEventDispatcher& dispatcher)
+    {
+        clock_.start();
+        QObject::connect(&dispatcher, &QAbstractEventDispatcher::awake, [this] {
+            ++wakeUps_;
+            awakeSince_ = clock_.nsecsElapsed();
+        });
+        QObject::connect(&dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (awakeSince_ >= 0)
+                longestBusy_ = std::max(longestBusy_, clock_.nsecsElapsed() - awakeSince_);
+            awakeSince_ = -1;
+        });
+    }
+    long wakeUps() const { return wakeUps_; }
+    double longestBusyMs() const { return static_cast<double>(longestBusy_) / 1e6; }
+    double seconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+
+private:
+    QElapsedTimer clock_;
+    long wakeUps_ = 0;
+    qint64 awakeSince_ = -1;
+    qint64 longestBusy_ = 0;
+};
+
+// Wake-ups per second while a condition holds, measured by the loop watch.
+struct Span {
+    bool inside = false;
+    long wakeUps = 0;
+    double seconds = 0;
+    long startWakeUps = 0;
+    double startSeconds = 0;
+    void follow(bool now, const LoopWatch& watch)
+    {
+        if (now && !inside) {
+            startWakeUps = watch.wakeUps();
+            startSeconds = watch.seconds();
+        } else if (!now && inside) {
+            wakeUps += watch.wakeUps() - startWakeUps;
+            seconds += watch.seconds() - startSeconds;
+        }
+        inside = now;
+    }
+    double rate() const { return seconds > 0 ? static_cast<double>(wakeUps) / seconds : 0; }
+};
+
+nlohmann::json labPcForBench()
+{
+    nlohmann::json pc = profile("xp");
+    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"}, {"address", "192.0.2.1"}, {"mask", "255.255.255.0"},
+                                       {"gateway", "192.0.2.2"}, {"dns", {"198.51.100.53", "198.51.100.54"}}};
+    return pc;
+}
+
+// On a road of its own: the time from a click on Close, through the window system, while the
+// check is in stage, to the frame closing; negative when the road did not get there.
+double closeLatencyMs(const emulatortest::PeerLab& lab, CInternetCheckPage::Stage stage)
+{
+    LabWizard wizard(lab, labPcForBench());
+    if (!wizard.startRouter({{"groups", {10, 11}}, {"restart_seconds", 2}, {"isp", {{"type", "dhcp"}}}}))
+        return -1;
+    CWizardDlg& frame = wizard.open();
+    auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
+    wizard.walkToDetection();
+    if (!wizard.settlesOn(9))
+        return -1;
+    findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kDynamic)->click();
+    frame.button(CWizardDlg::kNext)->click();
+    if (!waitUntil([&] { return check->running() && check->stage() == stage; }, 120000))
+        return -1;
+    double closedAfter = -1;
+    QElapsedTimer since;
+    QObject::connect(&frame, &QDialog::finished, &frame, [&] { closedAfter = static_cast<double>(since.nsecsElapsed()) / 1e6; });
+    since.start();
+    system_input::click(frame.button(CWizardDlg::kClose));
+    waitUntil([&] { return closedAfter >= 0; }, 10000);
+    wizard.run.close();
+    return closedAfter;
+}
 
 }  // namespace
 
@@ -33,13 +125,25 @@ int main(int argc, char** argv)
         return 2;
     }
     ::setenv("OSTSETUP_MODULE_PATH", TAVCOR_DIR, 1);
-    nlohmann::json pc = profile("xp");
-    pc["adapters"][0]["dhcpServer"] = {{"server", "192.0.2.2"}, {"address", "192.0.2.1"}, {"mask", "255.255.255.0"},
-                                       {"gateway", "192.0.2.2"}, {"dns", {"198.51.100.53", "198.51.100.54"}}};
-    LabWizard wizard(*lab, pc);
+    LabWizard wizard(*lab, labPcForBench());
     if (!wizard.startRouter({{"groups", {10, 11}}, {"restart_seconds", 2}, {"isp", {{"type", "dhcp"}}}}))
         return 1;
     CWizardDlg& frame = wizard.open();
+    LoopWatch watch(*QAbstractEventDispatcher::instance());
+    Span discovery;
+    Span restartWait;
+    QTimer follower;  // its own wake-ups are few beside the spans' lengths
+    follower.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&follower, &QTimer::timeout, [&] {
+        const std::string log = wizard.router->log();
+        // The discovery window: from the discovery request until the login request.
+        discovery.follow(frame.shownIndex() == 7 && log.find("discover seq=") != std::string::npos &&
+                             log.find("get seq=") == std::string::npos,
+                         watch);
+        // The restart wait: from the router's restart until the check starts.
+        restartWait.follow(frame.shownIndex() == 17 && log.find("restart") != std::string::npos, watch);
+    });
+    follower.start(250);
 
     QElapsedTimer clock;
     clock.start();
@@ -65,6 +169,33 @@ int main(int argc, char** argv)
                 "check pauses %.1f, echo pauses %.1f)\n",
                 prescribed, kResetPause, kDiscoverWindow, kPageTimers, kSwitchWaits, w, kCheckPauses, kEchoPauses);
     std::printf("ratio road / prescribed waits: %.3f (aim: at most 1.05)\n", road / prescribed);
+    follower.stop();
+    std::printf("longest stretch in which the window could not paint: %.1f ms (aim: at most 50)\n", watch.longestBusyMs());
+    std::printf("wake-ups of the window thread: %.1f/s during the discovery (%.1f s), %.1f/s during the restart wait "
+                "(%.1f s), %.1f/s over the road; each includes the 4 Hz follower of this bench\n",
+                discovery.rate(), discovery.seconds, restartWait.rate(), restartWait.seconds,
+                static_cast<double>(watch.wakeUps()) / watch.seconds());
     wizard.run.close();
+
+    if (argc > 1 && std::string(argv[1]) == "--close") {
+        const std::pair<const char*, CInternetCheckPage::Stage> stages[] = {
+            {"WAN reading", CInternetCheckPage::Stage::WanReading},
+            {"name servers", CInternetCheckPage::Stage::NameServers},
+            {"proxy", CInternetCheckPage::Stage::Proxy},
+            {"public host", CInternetCheckPage::Stage::Reachability},
+        };
+        std::vector<double> latencies;
+        for (const auto& [name, stage] : stages) {
+            const double ms = closeLatencyMs(*lab, stage);
+            std::printf("click on Close during the check's %s to the frame closing: %.1f ms\n", name, ms);
+            if (ms >= 0)
+                latencies.push_back(ms);
+        }
+        if (!latencies.empty()) {
+            std::sort(latencies.begin(), latencies.end());
+            std::printf("Close to closed: median %.1f ms, worst %.1f ms (aim: at most 100)\n",
+                        latencies[latencies.size() / 2], latencies.back());
+        }
+    }
     return 0;
 }
