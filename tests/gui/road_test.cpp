@@ -285,6 +285,14 @@ std::size_t routerRequests(const std::string& log)
     return count;
 }
 
+int wanReadings(const std::string& log)
+{
+    int count = 0;
+    for (auto at = log.find("ids=11.1.2 "); at != std::string::npos; at = log.find("ids=11.1.2 ", at + 1))
+        ++count;
+    return count;
+}
+
 std::size_t threadCount()
 {
     return static_cast<std::size_t>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
@@ -295,6 +303,7 @@ struct CloseDuring {
     CInternetCheckPage::Stage stage;
     json (*pc)();
     json router;
+    int wanReadings = 0;  // sent before the click: the router has them before they are counted
 };
 
 // Each stage made to last: a router silent after its restart leaves both WAN readings unanswered
@@ -302,12 +311,12 @@ struct CloseDuring {
 // proxy; the pause after the public host answered.
 const CloseDuring kCloseDuring[] = {
     {"WanReading", CInternetCheckPage::Stage::WanReading, [] { return labPc(); },
-     {{"faults", {{"silent_after_restart", true}}}}},
+     {{"faults", {{"silent_after_restart", true}}}}, 1},
     {"NameServers", CInternetCheckPage::Stage::NameServers, [] { return pcWithLease({"198.51.100.77"}); }, json::object()},
     {"Proxy", CInternetCheckPage::Stage::Proxy,
      [] { return pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}); }, json::object()},
     {"WanReReading", CInternetCheckPage::Stage::WanReReading, [] { return pcWithLease({"192.0.2.2"}); },
-     {{"faults", {{"silent_after_restart", true}}}}},
+     {{"faults", {{"silent_after_restart", true}}}}, 2},
     {"Reachability", CInternetCheckPage::Stage::Reachability, [] { return labPc(); }, json::object()},
 };
 
@@ -334,6 +343,7 @@ TEST_P(ClosingDuringTheCheck, EndsTheWizardAtOnce)
         << "stage " << static_cast<int>(check->stage()) << ", page " << frame.shownIndex() << "\n"
         << road.wizard.router->log();
     ASSERT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return wanReadings(road.wizard.router->log()) >= row.wanReadings; }, 5000));
     const std::size_t requests = routerRequests(road.wizard.router->log());
     const std::size_t commands = road.wizard.run.pc.commands().size();
     system_input::click(frame.button(CWizardDlg::kClose));
