@@ -7,9 +7,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,33 +33,62 @@ constexpr double kPageTimers = 0.5 + 0.5 + 0.05;  // detection, WAN detection, s
 constexpr double kCheckPauses = 1.0 + 1.0;        // after the name servers, before the finish page
 constexpr double kEchoPauses = (4 + 3) * 0.5;     // after each answered raw echo: name server, public host
 
-// Follows the window thread's event loop: each stretch between waking up and going to sleep
-// again is time in which the window cannot paint.
-class LoopWatch {
+// Times every event the window thread delivers from its loop (the outermost ones: timers, queued
+// calls, input, the work's resumptions): while one runs, the window cannot paint. Counts the
+// loop's wake-ups too.
+class TimedApplication : public QApplication {
 public:
-    explicit LoopWatch(QAbstractEventDispatcher& dispatcher)
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --depth_;
+            return handled;
+        }
+        const qint64 started = clock_.nsecsElapsed();
+        const bool handled = QApplication::notify(receiver, event);
+        longest_ = std::max(longest_, clock_.nsecsElapsed() - started);
+        --depth_;
+        return handled;
+    }
+    void startWatching()
     {
         clock_.start();
-        QObject::connect(&dispatcher, &QAbstractEventDispatcher::awake, [this] {
-            ++wakeUps_;
-            awakeSince_ = clock_.nsecsElapsed();
-        });
-        QObject::connect(&dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (awakeSince_ >= 0)
-                longestBusy_ = std::max(longestBusy_, clock_.nsecsElapsed() - awakeSince_);
-            awakeSince_ = -1;
-        });
+        longest_ = 0;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] { ++wakeUps_; });
     }
     long wakeUps() const { return wakeUps_; }
-    double longestBusyMs() const { return static_cast<double>(longestBusy_) / 1e6; }
+    double longestBusyMs() const { return static_cast<double>(longest_) / 1e6; }
     double seconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
 
 private:
     QElapsedTimer clock_;
+    int depth_ = 0;
+    qint64 longest_ = 0;
     long wakeUps_ = 0;
-    qint64 awakeSince_ = -1;
-    qint64 longestBusy_ = 0;
 };
+using LoopWatch = TimedApplication;
+
+// Runs the loop, without polling, until the condition holds (looked at 4 times a second) or the
+// time is up.
+bool runUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    look.start(250);
+    loop.exec();
+    return condition();
+}
 
 // Wake-ups per second while a condition holds, measured by the loop watch.
 struct Span {
@@ -118,7 +150,7 @@ double closeLatencyMs(const emulatortest::PeerLab& lab, CInternetCheckPage::Stag
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
+    TimedApplication application(argc, argv);
     const auto lab = emulatortest::peerLab();
     if (!lab) {
         std::fprintf(stderr, "road_bench: run it through bench/road, which makes the network lab\n");
@@ -129,7 +161,8 @@ int main(int argc, char** argv)
     if (!wizard.startRouter({{"groups", {10, 11}}, {"restart_seconds", 2}, {"isp", {{"type", "dhcp"}}}}))
         return 1;
     CWizardDlg& frame = wizard.open();
-    LoopWatch watch(*QAbstractEventDispatcher::instance());
+    LoopWatch& watch = application;
+    watch.startWatching();
     Span discovery;
     Span restartWait;
     QTimer follower;  // its own wake-ups are few beside the spans' lengths
@@ -148,7 +181,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     wizard.walkToDetection();
-    if (!wizard.settlesOn(9)) {
+    if (!runUntil([&] { return frame.shownIndex() == 9 && frame.button(CWizardDlg::kBack)->isEnabled(); }, 60000)) {
         std::fprintf(stderr, "road_bench: the detection did not reach the connection type\n");
         return 1;
     }
@@ -156,7 +189,7 @@ int main(int argc, char** argv)
     // The person's choice takes no time here; the rest of the road is the wizard's.
     findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kDynamic)->click();
     frame.button(CWizardDlg::kNext)->click();
-    if (!waitUntil([&] { return frame.shownIndex() == 19; }, 120000) || !wizard.user.seen().isEmpty()) {
+    if (!runUntil([&] { return frame.shownIndex() == 19; }, 120000) || !wizard.user.seen().isEmpty()) {
         std::fprintf(stderr, "road_bench: the road did not reach the finish page\n");
         return 1;
     }
@@ -170,9 +203,10 @@ int main(int argc, char** argv)
                 prescribed, kResetPause, kDiscoverWindow, kPageTimers, kSwitchWaits, w, kCheckPauses, kEchoPauses);
     std::printf("ratio road / prescribed waits: %.3f (aim: at most 1.05)\n", road / prescribed);
     follower.stop();
-    std::printf("longest stretch in which the window could not paint: %.1f ms (aim: at most 50)\n", watch.longestBusyMs());
+    std::printf("longest event on the window thread, in which the window could not paint: %.1f ms (aim: at most 50)\n",
+                watch.longestBusyMs());
     std::printf("wake-ups of the window thread: %.1f/s during the discovery (%.1f s), %.1f/s during the restart wait "
-                "(%.1f s), %.1f/s over the road; each includes the 4 Hz follower of this bench\n",
+                "(%.1f s), %.1f/s over the road; each includes this bench's two 4 Hz lookers\n",
                 discovery.rate(), discovery.seconds, restartWait.rate(), restartWait.seconds,
                 static_cast<double>(watch.wakeUps()) / watch.seconds());
     wizard.run.close();
