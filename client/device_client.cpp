@@ -8,7 +8,6 @@ namespace {
 
 constexpr unsigned char kProtocolVersion = 2;
 constexpr CDeviceClient::Mac kBroadcastMac = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-constexpr unsigned kResetPauseMs = 500;
 // Values are handed to visitors as signed 16-bit lengths.
 constexpr std::size_t kMaxValueLength = 0x7FFF;
 
@@ -86,10 +85,20 @@ void CDeviceClient::Close()
 
 void CDeviceClient::Reset()
 {
-    Close();
+    StartReset();
     // The pause goes through the wait seam, so that a window keeps painting meanwhile.
     AutoResetEvent neverSignalled;
-    wait_(neverSignalled, std::chrono::milliseconds(kResetPauseMs));
+    wait_(neverSignalled, kResetPause);
+    FinishReset();
+}
+
+void CDeviceClient::StartReset()
+{
+    Close();
+}
+
+void CDeviceClient::FinishReset()
+{
     Open();
     responseEvent_.Reset();
     discoverEvent_.Reset();
@@ -107,6 +116,26 @@ void CDeviceClient::Reset()
     answered_ = false;
     result_ = 0;
     lastStatus_ = -1;
+    completionHook_ = nullptr;
+}
+
+void CDeviceClient::AbandonRequest()
+{
+    ReleaseRequestList();
+    requestIds_.clear();
+}
+
+void CDeviceClient::SetCompletionHook(std::function<void()> hook)
+{
+    std::lock_guard lock(mutex_);
+    completionHook_ = std::move(hook);
+}
+
+void CDeviceClient::Complete()
+{
+    responseEvent_.Set();
+    if (completionHook_)
+        completionHook_();
 }
 
 bool CDeviceClient::BindAdapter(const std::string& adapterName)
@@ -164,38 +193,46 @@ void CDeviceClient::Tell(Exchange::Kind kind, std::chrono::steady_clock::time_po
 
 int CDeviceClient::Discover(std::vector<DeviceEntry>& deviceList)
 {
-    const auto started = std::chrono::steady_clock::now();
-    deviceList.clear();
-    bool timedOut = false;
-    bool bound = false;
+    StartDiscover();
+    do
+        wait_(discoverEvent_, kDiscoverWindow);
+    while (NextDiscoverRound());
+    return FinishDiscover(deviceList);
+}
+
+void CDeviceClient::StartDiscover()
+{
+    started_ = std::chrono::steady_clock::now();
+    discovered_.clear();
+    discoverEndedEarly_ = false;
+    nextDiscoveryAdapter_ = 0;
+    roundAdapter_.clear();
+    // Without adapters to go through, or when none of them can be bound, the discovery goes out
+    // as the service is.
+    if (!StartDiscoverRound())
+        SendDiscover({});
+}
+
+bool CDeviceClient::StartDiscoverRound()
+{
     // The library has one service, tied to one adapter at a time: one window per adapter.
-    for (const std::string& adapter : discoveryAdapters_) {
+    while (nextDiscoveryAdapter_ < discoveryAdapters_.size()) {
+        const std::string& adapter = discoveryAdapters_[nextDiscoveryAdapter_++];
         if (!BindAdapter(adapter)) {
             // A failed bind can leave the service without its socket.
             Close();
             Open();
             continue;
         }
-        bound = true;
-        std::vector<DeviceEntry> found;
-        timedOut = DiscoverOnce(adapter, found) || timedOut;
-        for (DeviceEntry& device : found) {
-            const bool known = std::any_of(deviceList.begin(), deviceList.end(),
-                                           [&device](const DeviceEntry& d) { return d.mac == device.mac; });
-            if (!known)
-                deviceList.push_back(std::move(device));
-        }
-        if (sought_ && std::any_of(deviceList.begin(), deviceList.end(), sought_))
-            break;
+        SendDiscover(adapter);
+        return true;
     }
-    if (!bound)
-        timedOut = DiscoverOnce({}, deviceList);
-    Tell(Exchange::Kind::Discover, started, -1, deviceList.size());
-    return timedOut ? 1 : 0;
+    return false;
 }
 
-bool CDeviceClient::DiscoverOnce(const std::string& adapter, std::vector<DeviceEntry>& deviceList)
+void CDeviceClient::SendDiscover(const std::string& adapter)
 {
+    roundAdapter_ = adapter;
     AttributeList* list = VEXO_AllocAttributeList(kProtocolVersion, kBroadcastMac.data());
     for (const std::uint8_t last : {std::uint8_t{2}, std::uint8_t{5}, std::uint8_t{7}, std::uint8_t{8}}) {
         const std::uint8_t id[] = {1, 0, last};
@@ -214,15 +251,48 @@ bool CDeviceClient::DiscoverOnce(const std::string& adapter, std::vector<DeviceE
             context->done = true;
     }
     VEXO_ReleaseAttributeList(list);
+}
 
-    wait_(discoverEvent_, kDiscoverWindow);
+void CDeviceClient::CollectDiscoverRound()
+{
+    std::vector<DeviceEntry> found;
+    {
+        std::lock_guard lock(mutex_);
+        currentDiscover_ = 0;
+        found = std::move(devices_);
+        devices_.clear();
+        discoverEndedEarly_ = discoverEndedEarly_ || discoverTimedOut_;
+    }
+    for (DeviceEntry& device : found) {
+        const bool known = std::any_of(discovered_.begin(), discovered_.end(),
+                                       [&device](const DeviceEntry& d) { return d.mac == device.mac; });
+        if (!known)
+            discovered_.push_back(std::move(device));
+    }
+}
 
+bool CDeviceClient::NextDiscoverRound()
+{
+    if (roundAdapter_.empty())
+        return false;
+    CollectDiscoverRound();
+    if (sought_ && std::any_of(discovered_.begin(), discovered_.end(), sought_))
+        return false;
+    return StartDiscoverRound();
+}
+
+int CDeviceClient::FinishDiscover(std::vector<DeviceEntry>& deviceList)
+{
     // Answers after the window belong to no list: the caller owns deviceList from here on.
-    std::lock_guard lock(mutex_);
-    currentDiscover_ = 0;
-    deviceList = std::move(devices_);
-    devices_.clear();
-    return discoverTimedOut_;
+    CollectDiscoverRound();
+    {
+        std::lock_guard lock(mutex_);
+        completionHook_ = nullptr;
+    }
+    deviceList = std::move(discovered_);
+    discovered_.clear();
+    Tell(Exchange::Kind::Discover, started_, -1, deviceList.size());
+    return discoverEndedEarly_ ? 1 : 0;
 }
 
 int CDeviceClient::DiscoverCallback(VEXOService*, void* userData, int, AttributeList* list)
@@ -282,7 +352,14 @@ int CDeviceClient::AddAttribute(const std::string& id, const std::string& value)
 
 int CDeviceClient::Get(std::vector<std::string>& results, unsigned wait)
 {
-    const auto started = std::chrono::steady_clock::now();
+    StartGet(wait);
+    wait_(responseEvent_, std::chrono::milliseconds(wait));
+    return FinishGet(results);
+}
+
+void CDeviceClient::StartGet(unsigned wait)
+{
+    started_ = std::chrono::steady_clock::now();
     VEXO_SetSecurity(service_, static_cast<unsigned char>(securityMode_),
                      reinterpret_cast<const unsigned char*>(key_.data()), static_cast<int>(key_.size()));
     responseEvent_.Reset();
@@ -299,9 +376,10 @@ int CDeviceClient::Get(std::vector<std::string>& results, unsigned wait)
         if (VEXO_SendGetRequest(service_, requestList_, GetCallback, static_cast<int>(wait), context) != 1)
             context->done = true;
     }
+}
 
-    wait_(responseEvent_, std::chrono::milliseconds(wait));
-
+int CDeviceClient::FinishGet(std::vector<std::string>& results)
+{
     ReleaseRequestList();
     int result = 0;
     int status = -1;
@@ -312,8 +390,9 @@ int CDeviceClient::Get(std::vector<std::string>& results, unsigned wait)
         answer_.clear();
         result = result_;
         status = lastStatus_;
+        completionHook_ = nullptr;
     }
-    Tell(Exchange::Kind::Get, started, status, 0);
+    Tell(Exchange::Kind::Get, started_, status, 0);
     return result;
 }
 
@@ -340,7 +419,7 @@ int CDeviceClient::GetCallback(VEXOService*, void* userData, int, AttributeList*
         client.result_ = 0;
         client.answer_ = std::move(answer);
         client.answered_ = true;
-        client.responseEvent_.Set();
+        client.Complete();
     } else if (status == VEXO_STATUS_BAD_DIGEST || status == VEXO_STATUS_TIMEOUT ||
                status == VEXO_STATUS_RESULT_1) {
         client.result_ = status;
@@ -350,7 +429,14 @@ int CDeviceClient::GetCallback(VEXOService*, void* userData, int, AttributeList*
 
 int CDeviceClient::Set()
 {
-    const auto started = std::chrono::steady_clock::now();
+    StartSet();
+    wait_(responseEvent_, kSetWait);
+    return FinishSet();
+}
+
+void CDeviceClient::StartSet()
+{
+    started_ = std::chrono::steady_clock::now();
     VEXO_SetSecurity(service_, static_cast<unsigned char>(securityMode_),
                      reinterpret_cast<const unsigned char*>(key_.data()), static_cast<int>(key_.size()));
     responseEvent_.Reset();
@@ -363,9 +449,10 @@ int CDeviceClient::Set()
         if (VEXO_SendSetRequest(service_, requestList_, SetCallback, kSetTimeout, context) != 1)
             context->done = true;
     }
+}
 
-    wait_(responseEvent_, kSetWait);
-
+int CDeviceClient::FinishSet()
+{
     ReleaseRequestList();
     int result = 0;
     int status = -1;
@@ -374,8 +461,9 @@ int CDeviceClient::Set()
         currentRequest_ = 0;
         result = result_;
         status = lastStatus_;
+        completionHook_ = nullptr;
     }
-    Tell(Exchange::Kind::Set, started, status, 0);
+    Tell(Exchange::Kind::Set, started_, status, 0);
     return result;
 }
 
@@ -390,7 +478,7 @@ int CDeviceClient::SetCallback(VEXOService*, void* userData, int, AttributeList*
         return 0;
     client.lastStatus_ = status;
     client.result_ = status == VEXO_STATUS_OK ? 0 : 1;
-    client.responseEvent_.Set();
+    client.Complete();
     return 0;
 }
 

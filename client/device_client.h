@@ -16,8 +16,10 @@
 #include "platform/code_page.h"
 #include "vexo.h"
 
-// The wizard's access to the router: discover, get and set as blocking calls on plain texts.
-// All calls come from one thread; the library's callbacks only fill what the waiting call reads.
+// The wizard's access to the router: discover, get and set on plain texts, as blocking calls or
+// in halves (start, then finish once the completion hook has run or the wait is over) for a
+// caller that waits its own way. All calls come from one thread; the library's callbacks only
+// fill what the finishing call reads.
 class CDeviceClient {
 public:
     // How a call waits for its answer. The default blocks the calling thread; a window can pass
@@ -74,6 +76,27 @@ public:
     // (refused, or no answer).
     int Set();
 
+    // The halves of Reset, Discover, Get and Set. Between a start and its finish the caller waits
+    // at most kResetPause, kDiscoverWindow, the get's wait or kSetWait; the finish is due however
+    // the wait ended (it abandons a request still outstanding).
+    static constexpr std::chrono::milliseconds kResetPause{500};
+    void StartReset();
+    void FinishReset();
+    void StartDiscover();
+    // After each window of a discovery: true when it went out on the next of the discovery
+    // adapters, whose window the caller waits for too.
+    bool NextDiscoverRound();
+    int FinishDiscover(std::vector<DeviceEntry>& deviceList);
+    void StartGet(unsigned wait);
+    int FinishGet(std::vector<std::string>& results);
+    void StartSet();
+    int FinishSet();
+    // Forgets the attributes collected for the next request, which will not be sent.
+    void AbandonRequest();
+    // Runs on a library thread when the answer a started get or set waits for is in. It is
+    // dropped by every finish: after the finish it is never called.
+    void SetCompletionHook(std::function<void()> hook);
+
     // The library status of the last get or set answer (VEXO_STATUS_...), -1 when none came.
     int LastStatus() const;
 
@@ -98,14 +121,19 @@ private:
     static int GetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
     static int SetCallback(VEXOService* service, void* userData, int opcode, AttributeList* list);
 
-    // One discovery window on the service as it is bound; true when the library ended it.
-    bool DiscoverOnce(const std::string& adapter, std::vector<DeviceEntry>& deviceList);
+    // Binds the next discovery adapter that can be bound and sends the discovery from it; false
+    // when none is left.
+    bool StartDiscoverRound();
+    void SendDiscover(const std::string& adapter);
+    // Adds what answered in the window that ended to the discovery's list.
+    void CollectDiscoverRound();
     void Open();
     void Close();
     PendingContext* NewContext();
     PendingContext* NewContext(std::uint64_t number, const std::string& adapter);
     void ReleaseRequestList();
     void Tell(Exchange::Kind kind, std::chrono::steady_clock::time_point started, int status, std::size_t devices);
+    void Complete();  // with mutex_ held
 
     WaitFunction wait_;
     std::function<void(const Exchange&)> observer_;
@@ -115,8 +143,15 @@ private:
     VEXOService* service_ = nullptr;
     std::vector<std::string> discoveryAdapters_;
     DeviceTest sought_;
+    // The discovery under way: its adapter (empty when the service goes as it is), the next
+    // adapter to try, and what answered in the windows before.
+    std::string roundAdapter_;
+    std::size_t nextDiscoveryAdapter_ = 0;
+    std::vector<DeviceEntry> discovered_;
+    bool discoverEndedEarly_ = false;
     AutoResetEvent responseEvent_;
     AutoResetEvent discoverEvent_;
+    std::chrono::steady_clock::time_point started_;
     int securityMode_ = 0;
     std::string key_;
     Mac deviceMac_{};
@@ -134,4 +169,5 @@ private:
     bool answered_ = false;
     int result_ = 0;
     int lastStatus_ = -1;
+    std::function<void()> completionHook_;
 };

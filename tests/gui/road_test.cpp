@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,6 +23,7 @@
 #include "pages/connection_type_page.h"
 #include "pages/internet_check_page.h"
 #include "road_types.h"
+#include "system_input.h"
 
 using nlohmann::json;
 
@@ -270,33 +272,146 @@ TEST_P(SaveWait, TheRoutersRestartTimeAndSixteenSecondsAfterTheRestartRequest)
 INSTANTIATE_TEST_SUITE_P(Road, SaveWait, ::testing::Values(2, 50),
                          [](const auto& row) { return "RestartSeconds" + std::to_string(row.param); });
 
-TEST(Road, ClosingTheWizardDuringTheCheckEndsIt)
+namespace {
+
+// Requests the router received, whatever it did with them.
+std::size_t routerRequests(const std::string& log)
+{
+    std::size_t count = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(" seq=") != std::string::npos)
+            ++count;
+    return count;
+}
+
+int wanReadings(const std::string& log)
+{
+    int count = 0;
+    for (auto at = log.find("ids=11.1.2 "); at != std::string::npos; at = log.find("ids=11.1.2 ", at + 1))
+        ++count;
+    return count;
+}
+
+std::size_t threadCount()
+{
+    return static_cast<std::size_t>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+struct CloseDuring {
+    const char* name;
+    CInternetCheckPage::Stage stage;
+    json (*pc)();
+    json router;
+    int wanReadings = 0;  // sent before the click: the router has them before they are counted
+};
+
+// Each stage made to last: a router silent after its restart leaves both WAN readings unanswered
+// (the name server is the router's, so the check gets that far); a silent name server, a silent
+// proxy; the pause after the public host answered.
+const CloseDuring kCloseDuring[] = {
+    {"WanReading", CInternetCheckPage::Stage::WanReading, [] { return labPc(); },
+     {{"faults", {{"silent_after_restart", true}}}}, 1},
+    {"NameServers", CInternetCheckPage::Stage::NameServers, [] { return pcWithLease({"198.51.100.77"}); }, json::object()},
+    {"Proxy", CInternetCheckPage::Stage::Proxy,
+     [] { return pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}); }, json::object()},
+    {"WanReReading", CInternetCheckPage::Stage::WanReReading, [] { return pcWithLease({"192.0.2.2"}); },
+     {{"faults", {{"silent_after_restart", true}}}}, 2},
+    {"Reachability", CInternetCheckPage::Stage::Reachability, [] { return labPc(); }, json::object()},
+};
+
+void PrintTo(const CloseDuring& row, std::ostream* out) { *out << row.name; }
+
+class ClosingDuringTheCheck : public ::testing::TestWithParam<CloseDuring> {};
+
+}  // namespace
+
+// The person presses Close while the check waits: the window closes at once, the check sends
+// nothing more, no notice follows and no thread of it is left.
+TEST_P(ClosingDuringTheCheck, EndsTheWizardAtOnce)
 {
     REQUIRE_PEER_LAB(lab);
-    CheckRoad road(lab, pcWithLease({"198.51.100.53"}, {{"flags", 3}, {"proxyServer", "198.51.100.99:8080"}}),
-                   json::object());
+    const CloseDuring& row = GetParam();
+    CheckRoad road(lab, row.pc(), row.router);
     ASSERT_TRUE(road.started);
     CWizardDlg& frame = road.wizard.open();
     road.opened = true;
+    const std::size_t threadsBefore = threadCount();  // the toolkit's and the router service's
     auto* check = qobject_cast<CInternetCheckPage*>(frame.page(18));
-    // The person closes the wizard while the silent proxy is being tested.
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (check->stage() == CInternetCheckPage::Stage::Proxy && check->running()) {
-            closer.stop();
-            EXPECT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
-            frame.button(CWizardDlg::kClose)->click();
-        }
-    });
-    closer.start(50);
     road.drive();
-    ASSERT_TRUE(waitUntil([&] { return !check->running() && check->stage() != CInternetCheckPage::Stage::Idle; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return check->running() && check->stage() == row.stage; }, 120000))
+        << "stage " << static_cast<int>(check->stage()) << ", page " << frame.shownIndex() << "\n"
+        << road.wizard.router->log();
+    ASSERT_TRUE(frame.button(CWizardDlg::kClose)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return wanReadings(road.wizard.router->log()) >= row.wanReadings; }, 5000));
+    const std::size_t requests = routerRequests(road.wizard.router->log());
+    const std::size_t commands = road.wizard.run.pc.commands().size();
+    system_input::click(frame.button(CWizardDlg::kClose));
+    ASSERT_TRUE(waitUntil([&] { return !frame.isVisible(); }, 5000));
     EXPECT_EQ(frame.result(), QDialog::Rejected);
-    EXPECT_FALSE(frame.isVisible());
-    EXPECT_TRUE(road.wizard.user.seen().isEmpty());  // no notice after the close
-    EXPECT_EQ(check->stage(), CInternetCheckPage::Stage::Proxy);
+    EXPECT_FALSE(check->running());
+    EXPECT_EQ(check->stage(), row.stage);
     road.wizard.run.close();
+    EXPECT_TRUE(road.wizard.user.seen().isEmpty());  // no notice after the close
+    EXPECT_EQ(NoticeUser::shown(), nullptr);
+    EXPECT_EQ(routerRequests(road.wizard.router->log()), requests) << road.wizard.router->log();
+    // After the click only what every close does: the firewall exceptions are removed.
+    const auto after = road.wizard.run.pc.commands();
+    ASSERT_GT(after.size(), commands);
+    for (auto command = after.begin() + static_cast<std::ptrdiff_t>(commands); command != after.end(); ++command)
+        EXPECT_TRUE(command->rfind("netsh firewall delete ", 0) == 0 || *command == "net start SharedAccess") << *command;
+    EXPECT_TRUE(waitUntil([&] { return threadCount() <= threadsBefore; }, 10000))
+        << threadCount() << " threads, " << threadsBefore << " when the wizard had opened";
 }
+
+INSTANTIATE_TEST_SUITE_P(Road, ClosingDuringTheCheck, ::testing::ValuesIn(kCloseDuring),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+namespace {
+
+struct LockedWait {
+    const char* name;
+    int page;
+};
+
+void PrintTo(const LockedWait& row, std::ostream* out) { *out << row.name; }
+
+class EscapeWhileLocked : public ::testing::TestWithParam<LockedWait> {};
+
+}  // namespace
+
+// Escape and the window system's close request while a page works with Close locked are refused
+// as they come, and the road goes on to the finish page.
+TEST_P(EscapeWhileLocked, IsRefusedAndTheRoadGoesOn)
+{
+    REQUIRE_PEER_LAB(lab);
+    const LockedWait& row = GetParam();
+    // Slow answers keep the detection and the WAN reading waiting.
+    CheckRoad road(lab, labPc(), {{"faults", {{"delay_ms", 1500}}}});
+    ASSERT_TRUE(road.started);
+    CWizardDlg& frame = road.wizard.open();
+    road.opened = true;
+    bool tried = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (tried || frame.shownIndex() != row.page || frame.button(CWizardDlg::kClose)->isEnabled())
+            return;
+        tried = true;
+        system_input::key(&frame, Qt::Key_Escape);
+        system_input::closeRequest(&frame);
+    });
+    person.start(20);
+    road.drive();
+    ASSERT_TRUE(waitUntil([&] { return tried; }, 60000));
+    ASSERT_TRUE(road.ends(180000)) << "page " << frame.shownIndex();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.shownIndex(), 19);
+    EXPECT_TRUE(road.wizard.user.seen().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, EscapeWhileLocked,
+                         ::testing::Values(LockedWait{"Detection", 7}, LockedWait{"WanReading", 8}, LockedWait{"Save", 17}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 namespace {
 
@@ -380,13 +495,14 @@ void driveToSaving(LabWizard& wizard, std::size_t k)
     frame.button(CWizardDlg::kNext)->click();
     if (c.wanTypeListEntry >= 0)
         frame.wanTypeList()->activated(c.wanTypeListEntry);
-    ASSERT_EQ(frame.shownIndex(), c.wanPage);
+    // A page that reads the router when entered keeps Back and Next locked until the answer.
+    ASSERT_TRUE(wizard.settlesOn(c.wanPage));
     if (c.fill) {
         c.fill(frame.page(c.wanPage));
         frame.button(CWizardDlg::kNext)->click();
     }
     if (road.wireless) {
-        ASSERT_EQ(frame.shownIndex(), 16);
+        ASSERT_TRUE(wizard.settlesOn(16));
         QWidget* page = frame.page(16);
         type(page, 1021, QString::fromLatin1(kRoadNetwork));
         findControl<QComboBox>(page, 1024)->setCurrentIndex(3);  // WPA2-PSK

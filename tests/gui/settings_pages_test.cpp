@@ -39,6 +39,13 @@ CIPAddressCtrl* address(CWizardDlg& frame, int id) { return findControl<CIPAddre
 
 void next(CWizardDlg& frame) { frame.button(CWizardDlg::kNext)->click(); }
 
+// The page is shown, and what it reads from the router when entered forward has come: Next is
+// locked until then.
+[[nodiscard]] bool entered(CWizardDlg& frame, int page)
+{
+    return frame.shownIndex() == page && waitUntil([&] { return frame.button(CWizardDlg::kNext)->isEnabled(); }, 20000);
+}
+
 // Types a complete set of static entries that passes.
 void typeValidStaticEntries(CWizardDlg& frame)
 {
@@ -65,7 +72,7 @@ TEST(StaticIpPage, ShowsTheRoutersAddressesAndStoresWhatIsOnThePage)
                                         {"groups", wireless ? json{10, 11, 12} : json{10, 11}}}));
         ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
         CWizardDlg& frame = *wizard.run.frame;
-        ASSERT_EQ(frame.shownIndex(), 11);
+        ASSERT_TRUE(entered(frame, 11));
         EXPECT_NE(wizard.router->log().find("ids=11.1.4,11.1.5,11.1.6,11.1.7,11.1.8"), std::string::npos);
 
         EXPECT_EQ(address(frame, CStaticIpPage::kIpAddress)->address(), QStringLiteral("203.0.113.10"));
@@ -102,7 +109,7 @@ TEST(StaticIpPage, TypedAddressesAreKeptWhenThePageIsEnteredAgain)
                                                  {"11.1.6", "203.0.113.1"}, {"11.1.7", ""}, {"11.1.8", "0.0.0.0"}}}}));
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 11);
+    ASSERT_TRUE(entered(frame, 11));
     typeAddress(address(frame, CStaticIpPage::kGateway), QStringLiteral("203.0.113.254"));
     typeAddress(address(frame, CStaticIpPage::kPrimaryDns), QStringLiteral("198.51.100.53"));
     ASSERT_TRUE(fieldCheckDone(frame.page(11)));
@@ -110,7 +117,7 @@ TEST(StaticIpPage, TypedAddressesAreKeptWhenThePageIsEnteredAgain)
     ASSERT_EQ(frame.shownIndex(), 9);
     clickOn(findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic));
     clickOn(frame.button(CWizardDlg::kNext));
-    ASSERT_EQ(frame.shownIndex(), 11);
+    ASSERT_TRUE(entered(frame, 11));
     EXPECT_EQ(address(frame, CStaticIpPage::kIpAddress)->address(), QStringLiteral("203.0.113.10"));
     EXPECT_EQ(address(frame, CStaticIpPage::kGateway)->address(), QStringLiteral("203.0.113.254"));
     EXPECT_EQ(address(frame, CStaticIpPage::kPrimaryDns)->address(), QStringLiteral("198.51.100.53"));
@@ -124,7 +131,7 @@ TEST(StaticIpPage, FieldCheckTellsWhyTheControlChangedAField)
     ASSERT_TRUE(wizard.startRouter());
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 11);
+    ASSERT_TRUE(entered(frame, 11));
     QWidget* page = frame.page(11);
     CIPAddressCtrl* ip = address(frame, CStaticIpPage::kIpAddress);
     CIPAddressCtrl* gateway = address(frame, CStaticIpPage::kGateway);
@@ -160,7 +167,7 @@ TEST(StaticIpPage, FieldCheckTellsWhyTheControlChangedAField)
     ASSERT_TRUE(fieldCheckDone(page));
     const auto told = wizard.user.seen().size();
     next(frame);
-    EXPECT_EQ(frame.shownIndex(), 16);
+    EXPECT_TRUE(entered(frame, 16));
     EXPECT_EQ(wizard.user.seen().size(), told);
     EXPECT_EQ(wizard.settings().staticGateway, QStringLiteral("127.0.0.1"));
 }
@@ -172,7 +179,7 @@ TEST(StaticIpPage, SubnetMaskProposedFromTheAddressAndCheckedOnNext)
     ASSERT_TRUE(wizard.startRouter());
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 11);
+    ASSERT_TRUE(entered(frame, 11));
     CIPAddressCtrl* ip = address(frame, CStaticIpPage::kIpAddress);
     CIPAddressCtrl* mask = address(frame, CStaticIpPage::kSubnetMask);
 
@@ -210,7 +217,7 @@ TEST(StaticIpPage, SubnetMaskProposedFromTheAddressAndCheckedOnNext)
             frame.button(CWizardDlg::kBack)->click();
             findControl<CSkinButton>(frame.page(9), CConnectionTypePage::kStatic)->click();
             next(frame);
-            ASSERT_EQ(frame.shownIndex(), 11);
+            ASSERT_TRUE(entered(frame, 11));
         }
         typeValidStaticEntries(frame);
         typeAddress(mask, QString::fromLatin1(c.mask));
@@ -220,10 +227,10 @@ TEST(StaticIpPage, SubnetMaskProposedFromTheAddressAndCheckedOnNext)
         EXPECT_EQ(wizard.settings().staticSubnetMask, QString::fromLatin1(c.mask));
         EXPECT_EQ(wizard.settings().staticIpAddress, QStringLiteral("10.0.0.2"));
         if (c.passes) {
-            EXPECT_EQ(frame.shownIndex(), 16);
+            EXPECT_TRUE(entered(frame, 16));
             EXPECT_EQ(wizard.user.seen().size(), told);
         } else {
-            EXPECT_EQ(frame.shownIndex(), 11);
+            EXPECT_TRUE(entered(frame, 11));
             ASSERT_EQ(wizard.user.seen().size(), told + 1);
             EXPECT_EQ(lastSeen(wizard.user), wizard.text("IDS_IP_WARNING_MSG4"));
         }
@@ -237,7 +244,7 @@ TEST(StaticIpPage, IncompleteAddressesAreToldInTheirOrder)
     ASSERT_TRUE(wizard.startRouter());
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kStatic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 11);
+    ASSERT_TRUE(entered(frame, 11));
     struct Case {
         std::initializer_list<int> partial;  // controls with three of their fields typed
         const char* message;
@@ -256,7 +263,7 @@ TEST(StaticIpPage, IncompleteAddressesAreToldInTheirOrder)
             typeAddress(address(frame, id), QStringLiteral("10.0.0"));
         const auto told = wizard.user.seen().size();
         next(frame);
-        EXPECT_EQ(frame.shownIndex(), 11);
+        EXPECT_TRUE(entered(frame, 11));
         ASSERT_EQ(wizard.user.seen().size(), told + 1);
         EXPECT_EQ(lastSeen(wizard.user), wizard.text(c.message));
     }
@@ -298,7 +305,7 @@ TEST(WirelessPage, PreselectsWhatTheRouterHolds)
         ASSERT_TRUE(wizard.startRouter({{"factory", factory}}));
         ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kDynamic));
         CWizardDlg& frame = *wizard.run.frame;
-        ASSERT_EQ(frame.shownIndex(), 16);
+        ASSERT_TRUE(entered(frame, 16));
         QWidget* page = frame.page(16);
         EXPECT_NE(wizard.router->log().find("ids=12.3.1.5,12.3.1.7,12.3.1.9,12.3.2.1,12.3.2.2.1,12.3.2.2.2,12.3.2.2.3,"
                                             "12.3.2.2.4,12.3.2.2.5,12.3.2.4.1,12.3.2.4.2"),
@@ -315,7 +322,7 @@ TEST(WirelessPage, PreselectsWhatTheRouterHolds)
 
         next(frame);
         if (c.refusal != nullptr) {
-            EXPECT_EQ(frame.shownIndex(), 16);
+            EXPECT_TRUE(entered(frame, 16));
             EXPECT_EQ(wizard.user.seen(), QStringList{wizard.text(c.refusal)});
             continue;
         }
@@ -340,7 +347,7 @@ TEST(WirelessPage, TypedSettingsAreKeptWhenThePageIsEnteredAgain)
                                                  {"12.3.2.2.1", "0"}}}}));
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kDynamic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 16);
+    ASSERT_TRUE(entered(frame, 16));
     QWidget* page = frame.page(16);
     auto* security = findControl<QComboBox>(page, CWirelessPage::kSecurity);
     auto* channels = findControl<QComboBox>(page, CWirelessPage::kChannel);
@@ -354,7 +361,7 @@ TEST(WirelessPage, TypedSettingsAreKeptWhenThePageIsEnteredAgain)
     clickOn(frame.button(CWizardDlg::kBack));
     ASSERT_EQ(frame.shownIndex(), 9);
     clickOn(frame.button(CWizardDlg::kNext));
-    ASSERT_EQ(frame.shownIndex(), 16);
+    ASSERT_TRUE(entered(frame, 16));
     EXPECT_EQ(findControl<QLineEdit>(page, CWirelessPage::kNetworkName)->text(), QStringLiteral("Home"));
     EXPECT_EQ(security->currentIndex(), 3);
     EXPECT_EQ(findControl<QLineEdit>(page, CWirelessPage::kKey)->text(), QStringLiteral("correct horse"));
@@ -369,7 +376,7 @@ TEST(WirelessPage, KeyRulesAsTypedAndTheSettingsStored)
     ASSERT_TRUE(wizard.startRouter({{"factory", {{"12.3.1.5", ""}}}}));
     ASSERT_TRUE(walkTo(wizard, CConnectionTypePage::kDynamic));
     CWizardDlg& frame = *wizard.run.frame;
-    ASSERT_EQ(frame.shownIndex(), 16);
+    ASSERT_TRUE(entered(frame, 16));
     QWidget* page = frame.page(16);
     auto* name = findControl<QLineEdit>(page, CWirelessPage::kNetworkName);
     auto* key = findControl<QLineEdit>(page, CWirelessPage::kKey);
@@ -410,14 +417,14 @@ TEST(WirelessPage, KeyRulesAsTypedAndTheSettingsStored)
         const auto told = wizard.user.seen().size();
         next(frame);
         if (!passes) {
-            EXPECT_EQ(frame.shownIndex(), 16);
+            EXPECT_TRUE(entered(frame, 16));
             EXPECT_EQ(lastSeen(wizard.user), wizard.text("IDS_STRING_PASSPHRASE_LENGTH"));
             continue;
         }
         EXPECT_EQ(wizard.user.seen().size(), told);
         ASSERT_EQ(frame.shownIndex(), 6);
         frame.button(CWizardDlg::kBack)->click();
-        ASSERT_EQ(frame.shownIndex(), 16);
+        ASSERT_TRUE(entered(frame, 16));
         EXPECT_EQ(key->text().size(), std::min(length, 63));  // still there after Back
     }
 

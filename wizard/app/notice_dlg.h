@@ -11,6 +11,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// What the user answered in a notice.
+struct NoticeAnswer {
+    int result = 0;  // QDialog::Accepted or Rejected
+    QString enteredText;
+    int actionFlag = 0;
+    int yesFlag = 0;
+};
+
 // The wizard's message box. Modes: 0 OK; 1 password prompt; 2 proxy hint with a link to the
 // Internet Options; 4 Yes/No; 5 loading box with a progress bar only; 6 OK and Cancel.
 class CNoticeDlg : public CSkinDialog {

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/gui_wait.h"
 #include "app/page_pictures.h"
 #include "app/template_loader.h"
 #include "app/wizard_dlg.h"
@@ -29,7 +28,7 @@ CWizardApp::CWizardApp(std::filesystem::path programDirectory, std::filesystem::
     : settingsFile(std::filesystem::path("Lang.ini"), 1024),
       programDirectory_(programDirectory.empty() ? platform::programDirectory() : std::move(programDirectory)),
       programFile_(std::move(programFile)),
-      deviceClient_(std::make_unique<CDeviceClient>(&waitKeepingWindowsAlive))
+      deviceClient_(std::make_unique<CDeviceClient>())
 {
     if (programFile_.empty())
         programFile_ = programDirectory_ / "ostsetup";

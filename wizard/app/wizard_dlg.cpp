@@ -10,7 +10,6 @@
 
 #include "app/control_id.h"
 #include "app/control_names.h"
-#include "app/gui_wait.h"
 #include "app/notice_dlg.h"
 #include "app/wizard_app.h"
 #include "app/wizard_page.h"
@@ -26,6 +25,8 @@
 namespace {
 constexpr int kFrameWidth = 720;
 constexpr int kFrameHeight = 492;
+// Lets the loading box paint before the pages are built again.
+constexpr std::chrono::milliseconds kLanguagePause{500};
 }  // namespace
 
 CWizardDlg::CWizardDlg(CWizardApp& app) : CSkinDialog(nullptr), app_(app)
@@ -51,10 +52,15 @@ CWizardDlg::CWizardDlg(CWizardApp& app) : CSkinDialog(nullptr), app_(app)
     connect(button(kBigExit), &QPushButton::clicked, this, &CWizardDlg::bigExit);
     languageTimer_.setInterval(1000);
     connect(&languageTimer_, &QTimer::timeout, this, &CWizardDlg::onLanguageTimer);
+    connect(this, &QDialog::finished, &frameWork_, &WorkGate::cancel);
 }
 
 CWizardDlg::~CWizardDlg()
 {
+    frameWork_.cancel();
+    for (int i = 0; i < container_->count(); ++i)
+        if (CWizardPage* each = page(i))
+            each->work().cancel();
     languageTimer_.stop();
     delete loadingBox_.data();
     container_->deletePages();
@@ -410,7 +416,13 @@ void CWizardDlg::onLanguageTimer()
     if (loadingBoxUp_ == 0)
         return;
     languageTimer_.stop();
-    pauseKeepingWindowsAlive(std::chrono::milliseconds(500));
+    switchLanguage();
+}
+
+QCoro::Task<> CWizardDlg::switchLanguage()
+{
+    if (!co_await frameWork_.pause(kLanguagePause))
+        co_return;
     // Hiding the frame itself would end its modal run; its contents go instead.
     QWidget* contents = form_ != nullptr ? form_ : container_;
     contents->hide();
@@ -430,10 +442,9 @@ void CWizardDlg::onLanguageTimer()
     page(0)->setFocus();
     chooseDefaultButton();
     repaint();
-    if (loadingBox_) {
+    // The box fills up and closes by itself while the loop runs on; the change is complete now.
+    if (loadingBox_)
         loadingBox_->hurry();
-        pauseKeepingWindowsAlive(std::chrono::milliseconds(500));
-    }
     loadingBoxUp_ = 0;
     const QSignalBlocker blocker(languageList_);
     languageList_->setCurrentIndex(app_.languageIndex);

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <qcoro/qcorotask.h>
+
 #include "app/notice_dlg.h"
+#include "app/work_gate.h"
 #include "controls/skin_dialog.h"
 
 class CSKTabCtrl;
@@ -42,13 +45,7 @@ public:
     void quickInstall();
     void bigExit();
     void openSupportSite();
-    // What the user answered in a notice.
-    struct NoticeAnswer {
-        int result = 0;  // QDialog::Accepted or Rejected
-        QString enteredText;
-        int actionFlag = 0;
-        int yesFlag = 0;
-    };
+    using NoticeAnswer = ::NoticeAnswer;
     // Shows a notice modally over the frame and waits for the answer. From another thread the
     // call is carried out by the window thread while the caller waits.
     NoticeAnswer notice(const QString& text, int mode = CNoticeDlg::Plain);
@@ -107,6 +104,7 @@ private:
     void onWanTypeSelected(int selection);
     void onLanguageSelected(int position);
     void onLanguageTimer();
+    QCoro::Task<> switchLanguage();
 
     CWizardApp& app_;
     QWidget* form_ = nullptr;
@@ -122,4 +120,5 @@ private:
     int changeRunning_ = 0;
     QTimer languageTimer_;
     QPointer<CNoticeDlg> loadingBox_;
+    WorkGate frameWork_;  // the language change's pauses
 };

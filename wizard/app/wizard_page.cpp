@@ -1,6 +1,7 @@
 #include "app/wizard_page.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include "app/control_id.h"
 #include "app/wizard_app.h"
@@ -11,6 +12,35 @@
 CWizardPage::CWizardPage(CWizardDlg& frame, int index) : CSkinDialog(nullptr, Qt::Widget), frame_(frame), index_(index)
 {
     setObjectName(QStringLiteral("IDD_%1").arg(navigation::templateId(index)));
+    connect(&frame, &QDialog::finished, &work_, &WorkGate::cancel);
+}
+
+CWizardPage::~CWizardPage() { work_.cancel(); }
+
+QCoro::Task<NoticeAnswer> CWizardPage::ask(QString text, int mode)
+{
+    NoticeAnswer answer;
+    answer.result = QDialog::Rejected;
+    if (work_.cancelled())
+        co_return answer;
+    QPointer<CNoticeDlg> box = new CNoticeDlg(app(), &frame_);
+    box->setMode(mode);
+    box->setText(text);
+    box->setWindowModality(Qt::ApplicationModal);
+    connect(box, &QDialog::finished, &work_, [this, ticket = work_.arm()] { work_.signal(ticket); });
+    box->show();
+    const WorkGate::Wake wake = co_await work_.until(WorkGate::kNoDeadline);
+    if (box.isNull())
+        co_return answer;
+    if (wake == WorkGate::Wake::Signalled) {
+        answer.result = box->result();
+        answer.enteredText = box->enteredText();
+        answer.actionFlag = box->actionFlag();
+        answer.yesFlag = box->yesFlag();
+    }
+    box->hide();
+    box->deleteLater();
+    co_return answer;
 }
 
 CWizardApp& CWizardPage::app() const { return frame_.app(); }
@@ -51,8 +81,11 @@ void CWizardPage::setVisible(bool visible)
     CSkinDialog::setVisible(visible);
     if (visible == wasShown)
         return;
-    if (visible)
+    if (visible) {
+        work_.reopen();
         onShown();
-    else
+    } else {
+        work_.cancel();
         onHidden();
+    }
 }

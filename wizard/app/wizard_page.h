@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include "app/notice_dlg.h"
+#include "app/work_gate.h"
 #include "controls/skin_dialog.h"
 
 class CShadedProgressCtrl;
@@ -14,6 +18,7 @@ class CWizardPage : public CSkinDialog {
     Q_OBJECT
 public:
     CWizardPage(CWizardDlg& frame, int index);
+    ~CWizardPage() override;
 
     // Loads the template and runs the page's own initialisation.
     void create();
@@ -23,6 +28,14 @@ public:
     CWizardApp& app() const;
 
     void setVisible(bool visible) override;
+
+    // Where the page's work waits. Hiding the page or closing the frame cancels it: the work
+    // ends at its next step.
+    WorkGate& work() { return work_; }
+
+    // Opens a notice over the frame, modal for the user, and waits for the answer without a
+    // nested event loop. A cancelled wait closes the box and answers Rejected.
+    QCoro::Task<NoticeAnswer> ask(QString text, int mode = CNoticeDlg::Plain);
 
 protected:
     // Dialog initialisation; the default shows the page's background picture.
@@ -41,4 +54,5 @@ protected:
 private:
     CWizardDlg& frame_;
     int index_;
+    WorkGate work_;
 };

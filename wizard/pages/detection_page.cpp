@@ -1,8 +1,10 @@
 #include "pages/detection_page.h"
 
+#include <chrono>
 #include <vector>
 
 #include "app/control_id.h"
+#include "app/device_exchange.h"
 #include "app/progress_pacer.h"
 #include "app/wait_cursor.h"
 #include "app/wizard_app.h"
@@ -15,14 +17,10 @@
 namespace {
 constexpr const char* kRouterModel = "TRX-510";
 constexpr unsigned kLoginWaitMs = 10000;
+constexpr std::chrono::milliseconds kStartDelay{500};
 }  // namespace
 
-CDetectionPage::CDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 7)
-{
-    startTimer_.setSingleShot(true);
-    startTimer_.setInterval(500);
-    connect(&startTimer_, &QTimer::timeout, this, &CDetectionPage::work);
-}
+CDetectionPage::CDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 7) {}
 
 void CDetectionPage::OnInitDialog()
 {
@@ -36,17 +34,15 @@ void CDetectionPage::onShown()
         return;
     frame().lockButtons(1);
     pacer_->start();
-    startTimer_.start();
+    detect();
 }
 
-void CDetectionPage::onHidden()
-{
-    pacer_->finish();
-    startTimer_.stop();
-}
+void CDetectionPage::onHidden() { pacer_->finish(); }
 
-void CDetectionPage::work()
+QCoro::Task<> CDetectionPage::detect()
 {
+    if (!co_await work().pause(kStartDelay))
+        co_return;
     const WaitCursor waitCursor;
     CAdapterInspector inspector(platform::current());
     std::vector<std::string> candidates;
@@ -68,20 +64,23 @@ void CDetectionPage::work()
         }
     }
 
-    if (candidates.empty()) {
-        frame().notice(app().text(QStringLiteral("IDS_STRING_NO_ADAPTER")));
+    const char* problem = nullptr;
+    if (candidates.empty())
+        problem = "IDS_STRING_NO_ADAPTER";
+    else if (plugged_.empty())  // a PC with several wired adapters needs only one of them cabled
+        problem = "IDS_STRING_CABLE_ERROR";
+    if (problem != nullptr) {
+        co_await ask(app().text(QString::fromLatin1(problem)));
+        if (work().cancelled())
+            co_return;
         frame().lockButtons(0);
         frame().jumpTo(2);
-        return;
+        co_return;
     }
-    // A PC with several wired adapters needs only one of them cabled to the router.
-    if (plugged_.empty()) {
-        frame().notice(app().text(QStringLiteral("IDS_STRING_CABLE_ERROR")));
-        frame().lockButtons(0);
-        frame().jumpTo(2);
-        return;
-    }
-    switch (discoverAndLogin()) {
+    const std::optional<int> outcome = co_await discoverAndLogin();
+    if (!outcome)
+        co_return;
+    switch (*outcome) {
     case 0:
         frame().next();
         break;
@@ -96,17 +95,17 @@ void CDetectionPage::work()
     }
 }
 
-bool CDetectionPage::findRouter()
+QCoro::Task<bool> CDetectionPage::findRouter()
 {
     CDeviceClient& client = app().deviceClient();
-    client.Reset();
+    co_await device_exchange::reset(client, work());
     client.SetPassword(0, "");
     std::vector<std::string> adapters;
     for (const Plugged& adapter : plugged_)
         adapters.push_back(adapter.adapterId);
     client.SetDiscoveryAdapters(adapters, [](const DeviceEntry& device) { return device.name.find(kRouterModel) != std::string::npos; });
     std::vector<DeviceEntry> devices;
-    client.Discover(devices);
+    co_await device_exchange::discover(client, work(), devices);
     bool found = false;
     for (const DeviceEntry& device : devices) {
         if (device.name.find(kRouterModel) == std::string::npos)
@@ -125,74 +124,92 @@ bool CDetectionPage::findRouter()
             client.BindAdapter(adapter.adapterId);
         }
     }
-    return found;
+    co_return found;
 }
 
-int CDetectionPage::discoverAndLogin()
+QCoro::Task<std::optional<int>> CDetectionPage::discoverAndLogin()
 {
-    if (!findRouter()) {
+    const bool found = co_await findRouter();
+    if (work().cancelled())
+        co_return std::nullopt;
+    if (!found) {
         pacer_->pause();
-        frame().notice(app().text(QStringLiteral("IDS_STRING_NO_DEVICE")));
+        co_await ask(app().text(QStringLiteral("IDS_STRING_NO_DEVICE")));
+        if (work().cancelled())
+            co_return std::nullopt;
         pacer_->finish();
-        return -1;
+        co_return -1;
     }
     CDeviceClient& client = app().deviceClient();
     client.SetPassword(1, "");
     client.AddAttribute("11.1.1", "");
     std::vector<std::string> answer;
-    client.Get(answer, kLoginWaitMs);
+    co_await device_exchange::get(client, work(), answer, kLoginWaitMs);
+    if (work().cancelled())
+        co_return std::nullopt;
     if (!answer.empty())
-        return 0;
+        co_return 0;
 
     password_.clear();
-    if (!askPassword()) {
-        forgotten();
-        return 1;
-    }
+    const std::optional<bool> again = co_await askPassword();
+    if (!again)
+        co_return std::nullopt;
+    if (!*again)
+        co_return co_await forgotten(1);
     for (;;) {
-        const int outcome = retry();
-        if (outcome == 2)
-            return 1;
-        if (outcome == 1) {
+        const std::optional<int> outcome = co_await retry();
+        if (!outcome)
+            co_return std::nullopt;
+        if (*outcome == 2)
+            co_return 1;
+        if (*outcome == 1) {
             app().routerPassword = QString::fromStdString(password_);
             pacer_->resume();
-            return 0;
+            co_return 0;
         }
     }
 }
 
-int CDetectionPage::retry()
+QCoro::Task<std::optional<int>> CDetectionPage::retry()
 {
     CDeviceClient& client = app().deviceClient();
     client.SetPassword(1, password_);
     client.AddAttribute("11.0.1", "");
     std::vector<std::string> answer;
-    client.Get(answer, kLoginWaitMs);
+    co_await device_exchange::get(client, work(), answer, kLoginWaitMs);
+    if (work().cancelled())
+        co_return std::nullopt;
     if (!answer.empty())
-        return 1;
-    if (!askPassword()) {
-        forgotten();
-        return 2;
-    }
-    return 0;
+        co_return 1;
+    const std::optional<bool> again = co_await askPassword();
+    if (!again)
+        co_return std::nullopt;
+    if (!*again)
+        co_return co_await forgotten(2);
+    co_return 0;
 }
 
-bool CDetectionPage::askPassword()
+QCoro::Task<std::optional<bool>> CDetectionPage::askPassword()
 {
     pacer_->pause();
-    const auto answer = frame().notice(app().text(QStringLiteral("IDS_STRING_LOGIN_PW_ERROR")), CNoticeDlg::Password);
+    const NoticeAnswer answer = co_await ask(app().text(QStringLiteral("IDS_STRING_LOGIN_PW_ERROR")), CNoticeDlg::Password);
+    if (work().cancelled())
+        co_return std::nullopt;
     repaint();
     if (answer.actionFlag != 0)
-        return false;
+        co_return false;
     // Closing the prompt without OK tries the previous password again.
     if (answer.result == QDialog::Accepted)
         password_ = answer.enteredText.toStdString();
     pacer_->resume();
-    return true;
+    co_return true;
 }
 
-void CDetectionPage::forgotten()
+QCoro::Task<std::optional<int>> CDetectionPage::forgotten(int outcome)
 {
     pacer_->finish();
-    frame().notice(app().text(QStringLiteral("IDS_STRING_WARNING_FACTORY_DEFAULT")));
+    co_await ask(app().text(QStringLiteral("IDS_STRING_WARNING_FACTORY_DEFAULT")));
+    if (work().cancelled())
+        co_return std::nullopt;
+    co_return outcome;
 }

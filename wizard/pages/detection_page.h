@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QTimer>
-
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <qcoro/qcorotask.h>
 
 #include "app/wizard_page.h"
 
@@ -20,8 +21,9 @@ public:
 
     ProgressPacer* pacer() const { return pacer_; }
 
-    // 0 logged in, -1 no router, 1 the user gave up on the password.
-    int discoverAndLogin();
+    // 0 logged in, -1 no router, 1 the user gave up on the password; nothing when the page's
+    // work was cancelled meanwhile (as for every step below).
+    QCoro::Task<std::optional<int>> discoverAndLogin();
 
 protected:
     void OnInitDialog() override;
@@ -30,13 +32,14 @@ protected:
     int OnLeaveBack() override { return 3; }
 
 private:
-    void work();
-    bool findRouter();
+    QCoro::Task<> detect();
+    QCoro::Task<bool> findRouter();
     // 1 logged in, 2 the user gave up, 0 try again with the password now in password_.
-    int retry();
+    QCoro::Task<std::optional<int>> retry();
     // The password prompt; false when the user chose to forget the password.
-    bool askPassword();
-    void forgotten();
+    QCoro::Task<std::optional<bool>> askPassword();
+    // Tells the user how to reset the router; then outcome.
+    QCoro::Task<std::optional<int>> forgotten(int outcome);
 
     // A wired adapter whose cable is plugged in: the discovery goes out on each.
     struct Plugged {
@@ -45,6 +48,5 @@ private:
     };
     std::vector<Plugged> plugged_;
     ProgressPacer* pacer_ = nullptr;
-    QTimer startTimer_;
     std::string password_;
 };

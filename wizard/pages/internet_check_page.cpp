@@ -1,9 +1,12 @@
 #include "pages/internet_check_page.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/control_id.h"
-#include "app/gui_wait.h"
+#include "app/device_exchange.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "client/device_client.h"
@@ -27,15 +30,16 @@ CInternetCheckPage::CInternetCheckPage(CWizardDlg& frame) : CWizardPage(frame, 1
     connect(&animationTimer_, &QTimer::timeout, this, &CInternetCheckPage::animate);
     watchTimer_.setInterval(500);
     connect(&watchTimer_, &QTimer::timeout, this, &CInternetCheckPage::watch);
-    // Closing the wizard ends a running check at its next step: no notice comes after it.
+    // Closing the wizard ends a running check at its next step (the page's work is cancelled):
+    // no notice comes after it.
     connect(&frame, &QDialog::finished, this, [this] {
-        stopping_ = true;
         animationTimer_.stop();
         watchTimer_.stop();
     });
 }
 
-CInternetCheckPage::~CInternetCheckPage() { stopping_ = true; }
+// The check still running ends before the page's parts go.
+CInternetCheckPage::~CInternetCheckPage() { work().cancel(); }
 
 void CInternetCheckPage::OnInitDialog()
 {
@@ -54,7 +58,6 @@ void CInternetCheckPage::onShown()
 {
     if (frame().takingPictures())
         return;
-    stopping_ = false;
     position_ = target_ = success_ = wanUp_ = 0;
     if (auto* bar = findControl<QProgressBar>(this, kProgress))
         bar->setValue(0);
@@ -65,7 +68,6 @@ void CInternetCheckPage::onShown()
 
 void CInternetCheckPage::onHidden()
 {
-    stopping_ = true;
     animationTimer_.stop();
     watchTimer_.stop();
 }
@@ -82,9 +84,8 @@ void CInternetCheckPage::OnEnterForward()
         mark->hide();
     if (auto* bar = findControl<QProgressBar>(this, kProgress))
         bar->setValue(0);
-    stopping_ = false;
     // The check starts once the page is shown, not inside the frame's page change.
-    QTimer::singleShot(0, this, &CInternetCheckPage::runCheck);
+    QTimer::singleShot(0, this, [this] { runCheck(); });
     animationTimer_.start();
     watchTimer_.start();
 }
@@ -102,10 +103,10 @@ void CInternetCheckPage::enterStage(Stage stage, int target)
         target_ = target;
 }
 
-void CInternetCheckPage::runCheck()
+QCoro::Task<> CInternetCheckPage::runCheck()
 {
-    if (running_ || stopping_)
-        return;
+    if (running_ || work().cancelled())
+        co_return;
     running_ = true;
     struct Running {
         bool& flag;
@@ -113,94 +114,104 @@ void CInternetCheckPage::runCheck()
     } running{running_};
 
     const std::string adapter = frame().adapterName.toStdString();
-    std::unique_ptr<CNetworkCheck> binding;
-    runKeepingWindowsAlive([&] { binding = std::make_unique<CNetworkCheck>(adapter); });
-    if (stopping_)
-        return;
+    const auto bind = [adapter] { return std::make_shared<CNetworkCheck>(adapter); };
+    auto binding = co_await work().run(bind);
+    if (!binding)
+        co_return;
     enterStage(Stage::WanReading, 30);
     wanAnswers_ = 0;
-    wanUp_ = wanIsUp(true) ? 1 : 0;
+    const std::optional<bool> up = co_await wanIsUp(true);
+    if (!up)
+        co_return;
+    wanUp_ = *up ? 1 : 0;
     say(QStringLiteral("router WAN state: %1")
             .arg(wanAnswers_ == 0 ? QStringLiteral("no answer")
                                   : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up yet")));
-    if (stopping_)
-        return;
 
     enterStage(Stage::NameServers, 0);
-    int answered = 0;
-    runKeepingWindowsAlive([&] { answered = binding->CheckDns(); });
-    if (stopping_)
-        return;
-    say(QStringLiteral("name servers: %1").arg(answered != 0 ? QStringLiteral("answer") : QStringLiteral("no answer")));
-    if (answered == 0) {
-        failure("IDS_STRING_DNS_ERROR");
-        return;
+    // Lambdas are named before they are awaited: GCC 12 destroys a lambda temporary of a co_await
+    // expression twice.
+    const auto checkDns = [network = *binding] { return network->CheckDns(); };
+    const auto answered = co_await work().run(checkDns);
+    if (!answered)
+        co_return;
+    say(QStringLiteral("name servers: %1").arg(*answered != 0 ? QStringLiteral("answer") : QStringLiteral("no answer")));
+    if (*answered == 0) {
+        co_await failure("IDS_STRING_DNS_ERROR");
+        co_return;
     }
     platform::current().shell().run(kWakeUpCommand, "", platform::WindowState::Hidden);
-    pauseKeepingWindowsAlive(std::chrono::milliseconds(1000));
+    if (!co_await work().pause(std::chrono::milliseconds(1000)))
+        co_return;
 
     enterStage(Stage::Proxy, 50);
-    if (!proxyAnswers(*binding)) {
-        if (stopping_)
-            return;
+    std::optional<bool> proxy = co_await proxyAnswers(*binding);
+    if (!proxy)
+        co_return;
+    if (!*proxy) {
         say(QStringLiteral("proxy: no answer"));
-        frame().notice(app().text(QStringLiteral("IDS_STRING_PROXY_ERROR")), CNoticeDlg::Proxy);
-        if (stopping_)
-            return;
+        co_await ask(app().text(QStringLiteral("IDS_STRING_PROXY_ERROR")), CNoticeDlg::Proxy);
+        if (work().cancelled())
+            co_return;
         // The user may have changed the proxy meanwhile: read the settings again.
-        runKeepingWindowsAlive([&] { binding = std::make_unique<CNetworkCheck>(adapter); });
-        if (!proxyAnswers(*binding)) {
+        binding = co_await work().run(bind);
+        if (!binding)
+            co_return;
+        proxy = co_await proxyAnswers(*binding);
+        if (!proxy)
+            co_return;
+        if (!*proxy) {
             say(QStringLiteral("proxy: still no answer"));
-            failure("IDS_STRING_PROXY_ERROR");
-            return;
+            co_await failure("IDS_STRING_PROXY_ERROR");
+            co_return;
         }
     }
-    say(QStringLiteral("proxy: %1").arg(binding->proxyServer().empty() ? QStringLiteral("none set")
-                                                                       : QStringLiteral("answers")));
-    if (stopping_)
-        return;
+    say(QStringLiteral("proxy: %1").arg((*binding)->proxyServer().empty() ? QStringLiteral("none set")
+                                                                          : QStringLiteral("answers")));
 
     enterStage(Stage::WanReReading, 60);
     if (wanUp_ == 0) {
         const int answeredBefore = wanAnswers_;
-        wanUp_ = wanIsUp(false) ? 1 : 0;
+        const std::optional<bool> upAgain = co_await wanIsUp(false);
+        if (!upAgain)
+            co_return;
+        wanUp_ = *upAgain ? 1 : 0;
         say(QStringLiteral("router WAN state, read again: %1")
                 .arg(wanAnswers_ == answeredBefore ? QStringLiteral("no answer")
                                                    : wanUp_ != 0 ? QStringLiteral("up") : QStringLiteral("not up")));
-        if (stopping_)
-            return;
         if (wanUp_ == 0 && wanAnswers_ == 0) {
             // Two readings left unanswered say nothing about the WAN cable: the router is silent.
-            failure("IDS_STRING_ROUTER_NO_ANSWER");
-            return;
+            co_await failure("IDS_STRING_ROUTER_NO_ANSWER");
+            co_return;
         }
         if (wanUp_ == 0) {
             const int wanType = app().wizardSettings.wanType;
-            failure(wanType == 1 || wanType == 2 ? "IDS_STRING_WAN_DISCONNECTED" : "IDS_STRING_WAN_IP_FAIL");
-            return;
+            co_await failure(wanType == 1 || wanType == 2 ? "IDS_STRING_WAN_DISCONNECTED" : "IDS_STRING_WAN_IP_FAIL");
+            co_return;
         }
     }
 
     enterStage(Stage::Reachability, 80);
-    runKeepingWindowsAlive([&] { binding = std::make_unique<CNetworkCheck>(adapter); });
-    const bool reached = publicHostAnswers(*binding);
-    say(QStringLiteral("public host: %1").arg(reached ? QStringLiteral("answers") : QStringLiteral("no answer")));
-    if (stopping_)
-        return;
-    if (!reached) {
-        failure("IDS_STRING_WAN_IP_FAIL");
-        return;
+    binding = co_await work().run(bind);
+    if (!binding)
+        co_return;
+    const std::optional<bool> reached = co_await publicHostAnswers(*binding);
+    if (!reached)
+        co_return;
+    say(QStringLiteral("public host: %1").arg(*reached ? QStringLiteral("answers") : QStringLiteral("no answer")));
+    if (!*reached) {
+        co_await failure("IDS_STRING_WAN_IP_FAIL");
+        co_return;
     }
-    pauseKeepingWindowsAlive(std::chrono::milliseconds(1000));
-    if (stopping_)
-        return;
+    if (!co_await work().pause(std::chrono::milliseconds(1000)))
+        co_return;
     enterStage(Stage::Passed, 0);
     frame().jumpTo(19);
     success_ = 1;
     done_ = 1;
 }
 
-bool CInternetCheckPage::wanIsUp(bool firstReading)
+QCoro::Task<std::optional<bool>> CInternetCheckPage::wanIsUp(bool firstReading)
 {
     const int wanType = app().wizardSettings.wanType;
     const bool ethernet = wanType == 1 || wanType == 2 || wanType == 7;
@@ -208,41 +219,55 @@ bool CInternetCheckPage::wanIsUp(bool firstReading)
     client.AddAttribute(ethernet ? "11.1.2" : "11.2.2", "");
     if (firstReading && !ethernet) {
         platform::current().shell().run(kWakeUpCommand, "", platform::WindowState::Hidden);
-        pauseKeepingWindowsAlive(std::chrono::milliseconds(4000));
+        if (!co_await work().pause(std::chrono::milliseconds(4000))) {
+            client.AbandonRequest();
+            co_return std::nullopt;
+        }
     }
     std::vector<std::string> answer;
-    client.Get(answer, kWanReadingWaitMs);
+    co_await device_exchange::get(client, work(), answer, kWanReadingWaitMs);
+    if (work().cancelled())
+        co_return std::nullopt;
     if (!answer.empty())
         ++wanAnswers_;
-    return answer.size() >= 2 && QString::fromStdString(answer[1]).compare(QStringLiteral("2"), Qt::CaseInsensitive) == 0;
+    co_return answer.size() >= 2 &&
+        QString::fromStdString(answer[1]).compare(QStringLiteral("2"), Qt::CaseInsensitive) == 0;
 }
 
-bool CInternetCheckPage::proxyAnswers(CNetworkCheck& binding)
+QCoro::Task<std::optional<bool>> CInternetCheckPage::proxyAnswers(std::shared_ptr<CNetworkCheck> binding)
 {
-    int answered = 0;
-    runKeepingWindowsAlive([&] { answered = binding.CheckProxy(); });
-    return answered != 0;
+    // The worker keeps the binding: a cancelled check does not wait for it.
+    const auto checkProxy = [binding] { return binding->CheckProxy(); };
+    const auto answered = co_await work().run(checkProxy);
+    if (!answered)
+        co_return std::nullopt;
+    co_return *answered != 0;
 }
 
-bool CInternetCheckPage::publicHostAnswers(CNetworkCheck& binding)
+QCoro::Task<std::optional<bool>> CInternetCheckPage::publicHostAnswers(std::shared_ptr<CNetworkCheck> binding)
 {
     const std::string host = supportHost(app().text(QStringLiteral("IDS_STRING_SUPPORT_HTTP"))).toStdString();
-    int answered = 0;
-    runKeepingWindowsAlive([&] {
-        answered = binding.PingHost(host, 3, 0);
-        if (answered == 0)
-            answered = binding.PingHost(CNetworkCheck::kMakerWebHost, 3, 1);
-    });
-    return answered != 0;
+    const auto ping = [binding, host] {
+        int result = binding->PingHost(host, 3, 0);
+        if (result == 0)
+            result = binding->PingHost(CNetworkCheck::kMakerWebHost, 3, 1);
+        return result;
+    };
+    const auto answered = co_await work().run(ping);
+    if (!answered)
+        co_return std::nullopt;
+    co_return *answered != 0;
 }
 
-void CInternetCheckPage::failure(const char* key)
+QCoro::Task<> CInternetCheckPage::failure(const char* key)
 {
     failedStage_ = stage_;
     enterStage(Stage::Failed, 0);
     if (QWidget* mark = findControl(this, kFailureIndicator))
         mark->show();
-    const auto answer = frame().notice(app().text(QString::fromLatin1(key)), CNoticeDlg::Confirm);
+    const NoticeAnswer answer = co_await ask(app().text(QString::fromLatin1(key)), CNoticeDlg::Confirm);
+    if (work().cancelled())
+        co_return;
     retry_ = answer.result == QDialog::Accepted ? 1 : 0;
     frame().button(CWizardDlg::kBack)->setEnabled(true);
     frame().button(CWizardDlg::kClose)->setEnabled(true);

@@ -3,7 +3,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include <qcoro/qcorotask.h>
 
 #include "app/wizard_page.h"
 
@@ -42,12 +46,12 @@ protected:
     void onHidden() override;
 
 private:
-    void runCheck();
-    bool wanIsUp(bool firstReading);
-    bool nameServersAnswer();
-    bool proxyAnswers(CNetworkCheck& binding);
-    bool publicHostAnswers(CNetworkCheck& binding);
-    void failure(const char* key);
+    // The check's steps; each ends with nothing when the page's work was cancelled meanwhile.
+    QCoro::Task<> runCheck();
+    QCoro::Task<std::optional<bool>> wanIsUp(bool firstReading);
+    QCoro::Task<std::optional<bool>> proxyAnswers(std::shared_ptr<CNetworkCheck> binding);
+    QCoro::Task<std::optional<bool>> publicHostAnswers(std::shared_ptr<CNetworkCheck> binding);
+    QCoro::Task<> failure(const char* key);
     void animate();
     void watch();
     void enterStage(Stage stage, int target);
@@ -65,5 +69,4 @@ private:
     int wanUp_ = 0;
     int wanAnswers_ = 0;  // WAN state readings the router answered in this check
     bool running_ = false;
-    bool stopping_ = false;
 };

@@ -1,7 +1,7 @@
 #include "pages/save_page.h"
 
 #include "app/control_id.h"
-#include "app/gui_wait.h"
+#include "app/device_exchange.h"
 #include "app/progress_pacer.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
@@ -10,14 +10,11 @@
 #include "logic/save_requests.h"
 #include "netinspect/network_check.h"
 
-CSavePage::CSavePage(CWizardDlg& frame) : CWizardPage(frame, 17)
-{
-    writeTimer_.setSingleShot(true);
-    writeTimer_.setInterval(50);
-    connect(&writeTimer_, &QTimer::timeout, this, &CSavePage::write);
-    readinessTimer_.setSingleShot(true);
-    connect(&readinessTimer_, &QTimer::timeout, this, &CSavePage::readiness);
-}
+namespace {
+constexpr std::chrono::milliseconds kWriteDelay{50};
+}  // namespace
+
+CSavePage::CSavePage(CWizardDlg& frame) : CWizardPage(frame, 17) {}
 
 void CSavePage::OnInitDialog()
 {
@@ -29,29 +26,26 @@ void CSavePage::onShown()
 {
     if (frame().takingPictures())
         return;
-    retries_ = 3;
     pacer_->setCounter(0);
     frame().lockButtons(1);
-    writeTimer_.start();
+    save();
 }
 
-void CSavePage::onHidden()
-{
-    pacer_->finish();
-    writeTimer_.stop();
-    readinessTimer_.stop();
-}
+void CSavePage::onHidden() { pacer_->finish(); }
 
-void CSavePage::sendSet(const save_requests::Attributes& attributes, int& result)
+QCoro::Task<bool> CSavePage::sendSet(const save_requests::Attributes& attributes, int& result)
 {
     CDeviceClient& client = app().deviceClient();
     for (const auto& [id, value] : attributes)
         client.AddAttribute(id, value);
-    result = client.Set();
+    result = co_await device_exchange::set(client, work());
+    co_return !work().cancelled();
 }
 
-void CSavePage::write()
+QCoro::Task<> CSavePage::save()
 {
+    if (!co_await work().pause(kWriteDelay))
+        co_return;
     waitSeconds_ = app().wizardSettings.routerBootSeconds + kExtraSeconds;
     // The bar reaches 100 about W seconds after the writing starts: one step every W x 10 ms.
     pacer_->setInterval(waitSeconds_ * 10);
@@ -60,29 +54,34 @@ void CSavePage::write()
     pacer_->setCounter(5);
 
     int result = 0;
-    sendSet(save_requests::wan(settings), result);
-    if (settings.hasWireless())
-        sendSet(save_requests::wireless(settings), result);
-    sendSet(save_requests::kSave, result);
-    if (result != 0)
-        pauseKeepingWindowsAlive(std::chrono::milliseconds(1000));
-    sendSet(save_requests::kRestart, result);
+    if (!co_await sendSet(save_requests::wan(settings), result))
+        co_return;
+    if (settings.hasWireless() && !co_await sendSet(save_requests::wireless(settings), result))
+        co_return;
+    if (!co_await sendSet(save_requests::kSave, result))
+        co_return;
+    if (result != 0 && !co_await work().pause(std::chrono::milliseconds(1000)))
+        co_return;
+    if (!co_await sendSet(save_requests::kRestart, result))
+        co_return;
 
-    // netsh takes seconds: the window keeps painting meanwhile.
     const std::string adapter = frame().adapterName.toStdString();
-    runKeepingWindowsAlive([&adapter] { CNetworkCheck(adapter).SwitchToDhcp(); });
-    readinessTimer_.start(waitSeconds_ * 1000);
-}
-
-void CSavePage::readiness()
-{
-    const std::string adapter = frame().adapterName.toStdString();
-    int ready = 0;
-    runKeepingWindowsAlive([&] { ready = CNetworkCheck(adapter).HasUsableAddress(); });
-    if (ready == 0 && retries_ > 0) {
-        --retries_;
-        readinessTimer_.start(kRetryMs);
-        return;
+    // Named before they are awaited: GCC 12 destroys a lambda temporary of a co_await expression
+    // twice.
+    const auto switchToDhcp = [adapter] { CNetworkCheck(adapter).SwitchToDhcp(); };
+    const auto usableAddress = [adapter] { return CNetworkCheck(adapter).HasUsableAddress(); };
+    if (!co_await work().run(switchToDhcp))
+        co_return;
+    if (!co_await work().pause(std::chrono::seconds(waitSeconds_)))
+        co_return;
+    for (int retries = kRetries;; --retries) {
+        const auto ready = co_await work().run(usableAddress);
+        if (!ready)
+            co_return;
+        if (*ready != 0 || retries == 0)
+            break;
+        if (!co_await work().pause(std::chrono::milliseconds(kRetryMs)))
+            co_return;
     }
     frame().jumpTo(18);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTimer>
+#include <qcoro/qcorotask.h>
 
 #include "app/wizard_page.h"
 #include "logic/save_requests.h"
@@ -16,6 +16,8 @@ public:
     // Seconds added to the router's restart time before the PC is tested.
     static constexpr int kExtraSeconds = 16;
     static constexpr int kRetryMs = 4000;
+    // Readings of the PC's address after the first that finds none usable.
+    static constexpr int kRetries = 3;
 
     explicit CSavePage(CWizardDlg& frame);
 
@@ -28,13 +30,10 @@ protected:
     void onHidden() override;
 
 private:
-    void write();
-    void sendSet(const save_requests::Attributes& attributes, int& result);
-    void readiness();
+    QCoro::Task<> save();
+    // False when the page's work was cancelled meanwhile.
+    QCoro::Task<bool> sendSet(const save_requests::Attributes& attributes, int& result);
 
     ProgressPacer* pacer_ = nullptr;
-    QTimer writeTimer_;
-    QTimer readinessTimer_;
-    int retries_ = 3;
     int waitSeconds_ = 0;
 };

@@ -3,10 +3,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 
+#include "app/device_exchange.h"
+#include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "app/wizard_page.h"
+#include "client/device_client.h"
+#include "controls/skin_button.h"
 
 namespace {
 constexpr int kEntryPixels = 15;
@@ -55,4 +60,34 @@ void showWanTypeListFor(const CWizardPage& page)
 void tellUser(const CWizardPage& page, const QString& key)
 {
     page.frame().notice(page.app().text(key));
+}
+
+QCoro::Task<std::optional<std::vector<std::string>>> readRouterOnEntry(CWizardPage& page,
+                                                                      std::vector<const char*> ids, unsigned wait)
+{
+    const WaitCursor waitCursor;
+    // However the reading ends, the buttons are as they were: the page left meanwhile (the frame
+    // moves on by a jump) hands them on as it found them.
+    struct Locked {
+        QPointer<QWidget> button;
+        bool enabled;
+        explicit Locked(QWidget* locked) : button(locked), enabled(locked->isEnabled()) { locked->setEnabled(false); }
+        ~Locked()
+        {
+            if (button)
+                button->setEnabled(enabled);
+        }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+    };
+    const Locked next(page.frame().button(CWizardDlg::kNext));
+    const Locked back(page.frame().button(CWizardDlg::kBack));
+    CDeviceClient& client = page.app().deviceClient();
+    for (const char* id : ids)
+        client.AddAttribute(id, "");
+    std::vector<std::string> answer;
+    co_await device_exchange::get(client, page.work(), answer, wait);
+    if (page.work().cancelled())
+        co_return std::nullopt;
+    co_return answer;
 }

@@ -4,6 +4,11 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
 
 class CWizardDlg;
 class CWizardPage;
@@ -26,3 +31,9 @@ void showWanTypeListFor(const CWizardPage& page);
 
 // Shows the message of key in the frame's notice box and waits for OK.
 void tellUser(const CWizardPage& page, const QString& key);
+
+// Reads the attributes from the router for a page just shown, with Next and Back locked
+// meanwhile (Close stays as it is): the router's answer, or nothing when the page's work was
+// cancelled.
+QCoro::Task<std::optional<std::vector<std::string>>> readRouterOnEntry(CWizardPage& page,
+                                                                      std::vector<const char*> ids, unsigned wait);

@@ -3,11 +3,12 @@
 #include <QLabel>
 
 #include <array>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/control_id.h"
-#include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "client/device_client.h"
@@ -55,18 +56,24 @@ void CStaticIpPage::autoFillMask()
         mask->setAddress((*proposed)[0], (*proposed)[1], (*proposed)[2], (*proposed)[3]);
 }
 
-void CStaticIpPage::OnEnterForward()
+void CStaticIpPage::OnEnterForward() { readOnShow_ = true; }
+
+void CStaticIpPage::onShown()
 {
+    if (frame().takingPictures() || !std::exchange(readOnShow_, false))
+        return;
+    fillFromRouter();
+}
+
+QCoro::Task<> CStaticIpPage::fillFromRouter()
+{
+    const auto answer = co_await readRouterOnEntry(
+        *this, std::vector<const char*>(std::begin(router_readings::kStaticIds), std::end(router_readings::kStaticIds)),
+        kReadingWaitMs);
+    if (!answer)
+        co_return;
     WizardSettings& settings = app().wizardSettings;
-    {
-        const WaitCursor waitCursor;
-        CDeviceClient& client = app().deviceClient();
-        for (const char* id : router_readings::kStaticIds)
-            client.AddAttribute(id, "");
-        std::vector<std::string> answer;
-        client.Get(answer, kReadingWaitMs);
-        router_readings::applyStaticReading(answer, settings);
-    }
+    router_readings::applyStaticReading(*answer, settings);
     const std::array<const QString*, 5> fields{&settings.staticIpAddress, &settings.staticSubnetMask,
                                                &settings.staticGateway, &settings.primaryDns, &settings.secondaryDns};
     // What the router holds fills what the user has not typed; a page entered again keeps what

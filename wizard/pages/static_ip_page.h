@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include "app/wizard_page.h"
 
 class CAddressFieldCheck;
@@ -27,10 +29,14 @@ public:
 
 protected:
     void OnInitDialog() override;
+    void onShown() override;
 
 private:
     CIPAddressCtrl* control(int id) const;
     void autoFillMask();
+    // What the router holds, read when the page is shown after an entry forward.
+    QCoro::Task<> fillFromRouter();
 
     CAddressFieldCheck* fieldCheck_ = nullptr;
+    bool readOnShow_ = false;
 };

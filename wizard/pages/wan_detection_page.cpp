@@ -1,9 +1,11 @@
 #include "pages/wan_detection_page.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "app/control_id.h"
+#include "app/device_exchange.h"
 #include "app/progress_pacer.h"
 #include "app/wait_cursor.h"
 #include "app/wizard_app.h"
@@ -17,14 +19,10 @@
 namespace {
 constexpr unsigned kReadingWaitMs = 20000;
 constexpr unsigned kFallbackWaitMs = 5000;
+constexpr std::chrono::milliseconds kStartDelay{500};
 }  // namespace
 
-CWanDetectionPage::CWanDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 8)
-{
-    startTimer_.setSingleShot(true);
-    startTimer_.setInterval(500);
-    connect(&startTimer_, &QTimer::timeout, this, &CWanDetectionPage::work);
-}
+CWanDetectionPage::CWanDetectionPage(CWizardDlg& frame) : CWizardPage(frame, 8) {}
 
 void CWanDetectionPage::OnInitDialog()
 {
@@ -37,22 +35,23 @@ void CWanDetectionPage::onShown()
     if (frame().takingPictures())
         return;
     pacer_->start();
-    startTimer_.start();
+    detect();
 }
 
-void CWanDetectionPage::onHidden()
-{
-    pacer_->finish();
-    startTimer_.stop();
-}
+void CWanDetectionPage::onHidden() { pacer_->finish(); }
 
-void CWanDetectionPage::work()
+QCoro::Task<> CWanDetectionPage::detect()
 {
+    if (!co_await work().pause(kStartDelay))
+        co_return;
     const WaitCursor waitCursor;
-    if (checkWan() != 0) {
+    const std::optional<int> proposed = co_await checkWan();
+    if (!proposed)
+        co_return;
+    if (*proposed != 0) {
         frame().next();
         pacer_->finish();
-        return;
+        co_return;
     }
     // After the WAN-cable message the check has already gone back to page 3; this jump follows it.
     frame().lockButtons(0);
@@ -72,16 +71,19 @@ void CWanDetectionPage::copyPhoneBook()
     settings.phoneBookVpnDns = QString::fromStdString(book.vpnDns);
 }
 
-void CWanDetectionPage::cableOut()
+QCoro::Task<bool> CWanDetectionPage::cableOut()
 {
     pacer_->pause();
-    frame().notice(app().text(QStringLiteral("IDS_STRING_WAN_DISCONNECTED")));
+    co_await ask(app().text(QStringLiteral("IDS_STRING_WAN_DISCONNECTED")));
+    if (work().cancelled())
+        co_return false;
     pacer_->finish();
     frame().lockButtons(0);
     frame().jumpTo(3);
+    co_return true;
 }
 
-int CWanDetectionPage::checkWan()
+QCoro::Task<std::optional<int>> CWanDetectionPage::checkWan()
 {
     copyPhoneBook();
     CDeviceClient& client = app().deviceClient();
@@ -89,15 +91,19 @@ int CWanDetectionPage::checkWan()
     client.AddAttribute("11.0.2", "");
     client.AddAttribute("10.1.2", "");
     std::vector<std::string> answer;
-    client.Get(answer, kReadingWaitMs);
+    co_await device_exchange::get(client, work(), answer, kReadingWaitMs);
+    if (work().cancelled())
+        co_return std::nullopt;
 
     wan_proposal::Decision decision;
     if (answer.empty()) {
         if (!app().osVersion.isVistaFamily())
-            return 0;
+            co_return 0;
         client.AddAttribute("11.0.2", "");
         client.AddAttribute("10.1.2", "");
-        client.Get(answer, kFallbackWaitMs);
+        co_await device_exchange::get(client, work(), answer, kFallbackWaitMs);
+        if (work().cancelled())
+            co_return std::nullopt;
         decision = wan_proposal::fromFallbackReading(answer);
     } else {
         decision = wan_proposal::fromReading(answer, app().wizardSettings.phoneBookVpnUser.toStdString());
@@ -106,13 +112,15 @@ int CWanDetectionPage::checkWan()
     }
     switch (decision.outcome) {
     case wan_proposal::Outcome::CableOut:
-        cableOut();
-        return 0;
+        // The jump back to page 3 hides this page: what follows the message is not cancelled.
+        if (!co_await cableOut())
+            co_return std::nullopt;
+        co_return 0;
     case wan_proposal::Outcome::Propose:
         app().wizardSettings.connectionChoice = decision.choice;
-        return 1;
+        co_return 1;
     case wan_proposal::Outcome::NoProposal:
         break;
     }
-    return 0;
+    co_return 0;
 }

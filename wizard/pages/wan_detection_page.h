@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QTimer>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 #include "app/wizard_page.h"
 
@@ -17,8 +19,8 @@ public:
 
     ProgressPacer* pacer() const { return pacer_; }
 
-    // 1 when a connection type was proposed.
-    int checkWan();
+    // 1 when a connection type was proposed; nothing when the page's work was cancelled meanwhile.
+    QCoro::Task<std::optional<int>> checkWan();
 
 protected:
     void OnInitDialog() override;
@@ -26,10 +28,10 @@ protected:
     void onHidden() override;
 
 private:
-    void work();
+    QCoro::Task<> detect();
     void copyPhoneBook();
-    void cableOut();
+    // False when the page's work was cancelled while the message was up.
+    QCoro::Task<bool> cableOut();
 
     ProgressPacer* pacer_ = nullptr;
-    QTimer startTimer_;
 };

@@ -4,12 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/control_id.h"
 #include "app/control_names.h"
-#include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
 #include "client/device_client.h"
@@ -89,8 +90,11 @@ void CWirelessPage::OnInitDialog()
 
 void CWirelessPage::onShown()
 {
-    if (!frame().takingPictures())
-        frame().lockButtons(0);
+    if (frame().takingPictures())
+        return;
+    frame().lockButtons(0);
+    if (std::exchange(readOnShow_, false))
+        fillFromRouter();
 }
 
 void CWirelessPage::selectSecurity(int index)
@@ -146,23 +150,23 @@ void CWirelessPage::keepTypingLimit(QLineEdit* edit, int typingLimit)
         edit->setMaxLength(typingLimit);
 }
 
-void CWirelessPage::OnEnterForward()
+void CWirelessPage::OnEnterForward() { readOnShow_ = true; }
+
+QCoro::Task<> CWirelessPage::fillFromRouter()
 {
+    const auto answer = co_await readRouterOnEntry(
+        *this,
+        std::vector<const char*>(std::begin(router_readings::kWirelessIds), std::end(router_readings::kWirelessIds)),
+        kReadingWaitMs);
+    if (!answer)
+        co_return;
     WizardSettings& settings = app().wizardSettings;
-    {
-        const WaitCursor waitCursor;
-        CDeviceClient& client = app().deviceClient();
-        for (const char* id : router_readings::kWirelessIds)
-            client.AddAttribute(id, "");
-        std::vector<std::string> answer;
-        client.Get(answer, kReadingWaitMs);
-        router_readings::applyWirelessReading(answer, settings);
-    }
+    router_readings::applyWirelessReading(*answer, settings);
     QLineEdit* name = edit(kNetworkName);
     QLineEdit* key = edit(kKey);
     QComboBox* channels = list(kChannel);
     if (name == nullptr || key == nullptr || channels == nullptr)
-        return;
+        co_return;
     // What the router holds fills what the user has not typed or chosen; a page entered again
     // keeps the user's entries.
     if (!name->isModified())
@@ -172,7 +176,7 @@ void CWirelessPage::OnEnterForward()
     if (!channelChosen_)
         channels->setCurrentIndex(channel >= 0 && channel < channels->count() ? channel : 0);
     if (securityChosen_ || key->isModified())
-        return;
+        co_return;
     const int mode = settings.securityMode.toInt();
     selectSecurity(mode >= wireless_rules::kDisabled && mode <= wireless_rules::kWpa2Psk ? mode
                                                                                           : wireless_rules::kDisabled);

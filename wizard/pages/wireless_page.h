@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include "app/wizard_page.h"
 
 class QComboBox;
@@ -41,9 +43,12 @@ private:
     // back once the user has shortened it that far.
     static void setUntypedText(QLineEdit* edit, const QString& text, int typingLimit);
     static void keepTypingLimit(QLineEdit* edit, int typingLimit);
+    // What the router holds, read when the page is shown after an entry forward.
+    QCoro::Task<> fillFromRouter();
 
     int keyLimit_ = 0;
     // The user chose in the lists; what the router holds no longer replaces the choice.
     bool channelChosen_ = false;
     bool securityChosen_ = false;
+    bool readOnShow_ = false;
 };
