@@ -7,6 +7,7 @@
 
 #include "linux/detached_process.h"
 #include "linux/live_system.h"
+#include "linux/windows_command.h"
 #include "platform/shell_target.h"
 #include "sim/command_line.h"
 
@@ -56,7 +57,7 @@ bool LiveShell::open(const std::string& verb, const std::string& file, const std
             arguments.insert(arguments.end(), more.begin(), more.end());
             return started(startDetached(ours, arguments, workingDirectory, currentEnvironment(), {}));
         }
-        if (isWindowsProgram(arguments))
+        if (!linuxCommandFor(arguments).skipped.empty())
             return fail(ENOENT);
         const std::filesystem::path base = workingDirectory.empty() ? std::filesystem::current_path()
                                                                     : std::filesystem::path(workingDirectory);

@@ -6,8 +6,6 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,27 +85,6 @@ std::map<std::string, std::vector<AddressAndMask>> defaultGateways()
 }
 
 }  // namespace
-
-bool isWindowsProgram(const std::vector<std::string>& arguments)
-{
-    if (arguments.empty())
-        return false;
-    const std::string& program = arguments.front();
-    std::string file = program.substr(program.find_last_of("\\/") + 1);
-    std::transform(file.begin(), file.end(), file.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto extension = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
-    if (program.find('\\') != std::string::npos || (program.size() > 1 && program[1] == ':') ||
-        extension == ".exe" || extension == ".com" || extension == ".bat" || extension == ".cmd")
-        return true;
-    if (file == "netsh" || file == "net" || file == "net1" || file == "command" || file == "cmd" || file == "ipconfig")
-        return true;
-    // Linux's ping goes on until it is given a count (-c), which the Windows one lacks; the Windows
-    // one's -n, -w, -l and -t mean other things here.
-    if (file == "ping")
-        return std::find(arguments.begin() + 1, arguments.end(), "-c") == arguments.end();
-    return false;
-}
 
 std::filesystem::path programStandingFor(const std::vector<std::string>& arguments)
 {

@@ -12,11 +12,6 @@
 
 namespace platform {
 
-// Whether a command line starts a Windows program that this host lacks or that means something
-// else here: netsh, net, command, cmd, ipconfig, ping without a count, and any program named by a
-// Windows path or with a Windows file extension. The live host reports them as not found.
-bool isWindowsProgram(const std::vector<std::string>& arguments);
-
 // The program of ours that does on this host what a Windows program of the command line does
 // (netsh: ostsetup-netsh beside the running program, which works on NetworkManager), or empty.
 // Found only there, never on PATH, so that the system's own commands never run in its place.
