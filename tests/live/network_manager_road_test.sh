@@ -108,8 +108,13 @@ case $case_name in
     grep -q 'page 19: Congratulations!' "$work/road.txt" || fail "no finish page"
     [[ $address =~ ^192\.0\.2\.1[0-9][0-9]/24$ ]] || fail "the PC is on $address, not on an address of the router's DHCP range"
     [ -e "$work/rule-seen" ] || fail "firewalld never let the router's answers in while the wizard ran"
+    # The wizard starts its removal as it closes, without waiting for it.
+    for _ in $(seq 200); do
+      nmlab_firewall_cmd "$work/nm" --query-source-port=64512/udp >/dev/null 2>&1 || break
+      sleep 0.05
+    done
     nmlab_firewall_cmd "$work/nm" --query-source-port=64512/udp >/dev/null 2>&1 &&
-      fail "the wizard's firewalld rule is still there after it closed"
+      fail "the wizard's firewalld rule is still there 10 s after it closed"
     own_mac=$(tr -d ':' </sys/class/net/vxh/address | tr a-f A-F)
     cloned=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["settings"]["11.1.10"])' "$work/state.json" | tr -d ':-' | tr a-f A-F)
     [ "$cloned" = "$own_mac" ] || fail "the router clones $cloned, not the MAC of the adapter that reached it ($own_mac)"
