@@ -102,30 +102,36 @@ void name(QWidget* control, const CWizardApp& app, const QString& key)
             address->field(i)->setAccessibleName(words);
 }
 
-void nameAll(CWizardDlg& frame)
+void nameFrame(CWizardDlg& frame)
 {
     const CWizardApp& app = frame.app();
     if (QWidget* label = frame.languageLabel())
         frame.languageList()->setAccessibleName(label->property("text").toString().remove(QLatin1Char(':')).simplified());
-    for (int index = 0; index < navigation::kPageCount; ++index) {
-        CWizardPage* page = frame.page(index);
-        const QString key = pageKey(index);
-        if (page == nullptr || key.isEmpty())
-            continue;
-        page->setAccessibleName(spoken(app, key));
-        page->setAccessibleDescription(spoken(app, key + QStringLiteral("_TEXT")));
-    }
     for (const Named& named : kNamed) {
-        QWidget* root = named.page < 0 ? static_cast<QWidget*>(&frame) : frame.page(named.page);
-        QWidget* control = findControl(root, named.id);
-        if (named.page < 0 && named.id != CWizardDlg::kWanTypeList)
-            control = frame.button(named.id);
+        if (named.page >= 0)
+            continue;
+        QWidget* control = named.id == CWizardDlg::kWanTypeList ? findControl(&frame, named.id) : frame.button(named.id);
         name(control, app, QString::fromLatin1(named.key));
     }
+}
+
+void namePage(CWizardPage& page)
+{
+    const CWizardApp& app = page.app();
+    const int index = page.index();
+    if (const QString key = pageKey(index); !key.isEmpty()) {
+        page.setAccessibleName(spoken(app, key));
+        page.setAccessibleDescription(spoken(app, key + QStringLiteral("_TEXT")));
+    }
+    for (const Named& named : kNamed)
+        if (named.page == index)
+            name(findControl(&page, named.id), app, QString::fromLatin1(named.key));
+    if (index != 9)
+        return;
     // Six fields of two digits, one name with their place.
     const QString mac = spoken(app, QStringLiteral("CLONE_MAC_LABEL_1"));
     for (int i = 0; i < 6; ++i)
-        if (QWidget* edit = findControl(frame.page(9), 1076 + i))
+        if (QWidget* edit = findControl(&page, 1076 + i))
             edit->setAccessibleName(QStringLiteral("%1 %2").arg(mac).arg(i + 1));
 }
 

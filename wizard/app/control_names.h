@@ -4,6 +4,7 @@
 
 class CWizardApp;
 class CWizardDlg;
+class CWizardPage;
 class QWidget;
 
 // What screen readers say for the frame, its pages and the controls whose words are pictures
@@ -18,7 +19,9 @@ QString spoken(const CWizardApp& app, const QString& key);
 // address control gives its name to its four fields.
 void name(QWidget* control, const CWizardApp& app, const QString& key);
 
-// Names the frame's controls and those of every page, and the pages by their titles.
-void nameAll(CWizardDlg& frame);
+// Names the frame's own controls.
+void nameFrame(CWizardDlg& frame);
+// Names the page by its title, and its controls.
+void namePage(CWizardPage& page);
 
 }  // namespace control_names

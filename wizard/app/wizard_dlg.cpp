@@ -59,7 +59,7 @@ CWizardDlg::~CWizardDlg()
 {
     frameWork_.cancel();
     for (int i = 0; i < container_->count(); ++i)
-        if (CWizardPage* each = page(i))
+        if (CWizardPage* each = builtPage(i))
             each->work().cancel();
     languageTimer_.stop();
     delete loadingBox_.data();
@@ -190,26 +190,30 @@ void CWizardDlg::createPages()
     container_->deletePages();
     container_->setShownIndex(0);
     container_->setCount(navigation::kPageCount);
-    for (int i = 0; i < navigation::kPageCount; ++i) {
-        CWizardPage* created = app_.pageFactory ? app_.pageFactory(*this, i) : new CWizardPage(*this, i);
-        created->hide();
-        container_->setPage(i, created);
-        created->create();
-    }
-    for (int i = 1; i < navigation::kPageCount; ++i)
-        page(i)->hide();
+    control_names::nameFrame(*this);
+    // A page is built when it is first needed: the start page now, the others as the user goes.
     page(0)->show();
+}
+
+CWizardPage* CWizardDlg::buildPage(int index)
+{
+    CWizardPage* created = app_.pageFactory ? app_.pageFactory(*this, index) : new CWizardPage(*this, index);
+    created->hide();
+    container_->setPage(index, created);
+    created->create();
+    control_names::namePage(*created);
     arrangeTabOrder();
-    control_names::nameAll(*this);
+    return created;
 }
 
 void CWizardDlg::arrangeTabOrder()
 {
     QList<QWidget*> chain{wanTypeList_};
     for (int i = 0; i < navigation::kPageCount; ++i) {
-        CWizardPage* shown = page(i);
-        chain.append(shown);
-        chain.append(readingOrder(*shown));
+        if (CWizardPage* built = builtPage(i)) {
+            chain.append(built);
+            chain.append(readingOrder(*built));
+        }
     }
     chain.append(languageList_);
     for (int id : {kBack, kQuickInstall, kNext, kBigExit, kClose})
@@ -217,7 +221,16 @@ void CWizardDlg::arrangeTabOrder()
     chainInOrder(chain);
 }
 
-CWizardPage* CWizardDlg::page(int index) const { return static_cast<CWizardPage*>(container_->page(index)); }
+CWizardPage* CWizardDlg::page(int index) const
+{
+    if (CWizardPage* built = builtPage(index))
+        return built;
+    if (index < 0 || index >= container_->count())
+        return nullptr;
+    return const_cast<CWizardDlg*>(this)->buildPage(index);
+}
+
+CWizardPage* CWizardDlg::builtPage(int index) const { return static_cast<CWizardPage*>(container_->page(index)); }
 
 int CWizardDlg::shownIndex() const { return container_->shownIndex(); }
 
@@ -227,10 +240,10 @@ void CWizardDlg::setPage(int index, CWizardPage* replacement)
     replacement->hide();
     container_->setPage(index, replacement);
     replacement->create();
+    control_names::namePage(*replacement);
     if (shown)
         replacement->show();
     arrangeTabOrder();
-    control_names::nameAll(*this);
 }
 
 void CWizardDlg::showPageOnly(int index)

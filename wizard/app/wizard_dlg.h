@@ -17,7 +17,7 @@ class CWizardApp;
 class CWizardPage;
 class QComboBox;
 
-// The wizard's only window: twenty pages stacked in the page container, the frame buttons, the
+// The wizard's only window: twenty pages (each built when first needed) stacked in the page container, the frame buttons, the
 // language list and the WAN-type list. Every page change goes through it.
 class CWizardDlg : public CSkinDialog {
     Q_OBJECT
@@ -54,7 +54,10 @@ public:
     bool linkLookup(const QString& key, QString& out) const;
 
     CWizardApp& app() const { return app_; }
+    // The page, built when first asked for.
     CWizardPage* page(int index) const;
+    // The page if it was built already, else null.
+    CWizardPage* builtPage(int index) const;
     int shownIndex() const;
     CSKTabCtrl* container() const { return container_; }
     CSkinButton* button(int id) const;
@@ -93,6 +96,7 @@ protected:
 
 private:
     void createPages();
+    CWizardPage* buildPage(int index);
     // Enter presses the primary action of the page shown: Quick Install, the finish page's button
     // or Next; none while it is hidden or locked.
     void chooseDefaultButton();

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/code_page.h"
@@ -35,8 +37,9 @@ QString withoutLoneSurrogates(QString text)
 
 // A file without a byte-order mark is UTF-8 when it decodes as such, else text in the
 // machine's ANSI code page, as files written by the host's own editors are.
-QString decode(const QByteArray& bytes)
+QString decode(const QByteArray& bytes, bool& inCodePage)
 {
+    inCodePage = false;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(QStringDecoder::Utf16);
         return withoutLoneSurrogates(decoder.decode(bytes));
@@ -47,18 +50,18 @@ QString decode(const QByteArray& bytes)
     const QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    inCodePage = true;
     const std::string converted = platform::fromCodePage(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                                          platform::machineAnsiCodePage());
     return QString::fromStdString(converted);
 }
 
-std::optional<std::vector<Section>> parse(const std::filesystem::path& path)
+using Sections = std::vector<Section>;
+
+Sections parseText(const QByteArray& bytes, bool& inCodePage)
 {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QString text = decode(file.readAll());
-    std::vector<Section> sections;
+    const QString text = decode(bytes, inCodePage);
+    Sections sections;
     Section* current = nullptr;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
@@ -76,6 +79,56 @@ std::optional<std::vector<Section>> parse(const std::filesystem::path& path)
         current->entries.push_back({line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
     }
     return sections;
+}
+
+// The wizard looks up hundreds of texts in a few files, each lookup reading its file anew. The
+// reading stays; the parsing is kept for as long as the bytes read (and, for a file in the ANSI
+// code page, that code page) are the same.
+class ParsedFiles {
+public:
+    std::shared_ptr<const Sections> get(const std::filesystem::path& path)
+    {
+        QFile file(QString::fromStdString(path.string()));
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        const QByteArray bytes = file.readAll();
+        const std::lock_guard lock(mutex_);
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (it->path != path || it->bytes != bytes)
+                continue;
+            if (it->codePage && *it->codePage != platform::machineAnsiCodePage())
+                break;
+            return it->sections;
+        }
+        bool inCodePage = false;
+        Kept entry{path, bytes, std::nullopt, std::make_shared<const Sections>(parseText(bytes, inCodePage))};
+        if (inCodePage)
+            entry.codePage = platform::machineAnsiCodePage();
+        std::erase_if(kept_, [&](const Kept& each) { return each.path == path; });
+        if (kept_.size() >= kMaxFiles)
+            kept_.erase(kept_.begin());
+        kept_.push_back(std::move(entry));
+        return kept_.back().sections;
+    }
+
+private:
+    static constexpr std::size_t kMaxFiles = 8;
+
+    struct Kept {
+        std::filesystem::path path;
+        QByteArray bytes;
+        std::optional<unsigned> codePage;
+        std::shared_ptr<const Sections> sections;
+    };
+
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+std::shared_ptr<const Sections> parse(const std::filesystem::path& path)
+{
+    static ParsedFiles files;
+    return files.get(path);
 }
 
 const Section* findSection(const std::vector<Section>& sections, const QString& name)
