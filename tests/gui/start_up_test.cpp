@@ -73,12 +73,17 @@ std::vector<std::string> allowedPrograms(const SimulatedPc& pc)
 TEST(StartUp, FirewallExceptionsWhileTheServiceRuns)
 {
     WizardRun run;
-    run.open();
+    ASSERT_EQ(run.start(), CWizardApp::StartUp::Run);
+    run.frame = run.app->createFrame();
+    // Nothing is started before the window has painted: the start page does not need it.
+    EXPECT_TRUE(run.pc.commands().empty());
+    run.frame->show();
     const std::string program = (run.program.directory() / "ostsetup").string();
     const std::string library = (run.program.directory() / "libvexo.so.1").string();
-    EXPECT_EQ(run.pc.commands(), (std::vector<std::string>{
-                                     "netsh firewall add allowedprogram \"" + program + "\" OSTWizard Enable",
-                                     "netsh firewall add allowedprogram \"" + library + "\" OSTlibrary Enable"}));
+    const std::vector<std::string> added{"netsh firewall add allowedprogram \"" + program + "\" OSTWizard Enable",
+                                         "netsh firewall add allowedprogram \"" + library + "\" OSTlibrary Enable"};
+    // Once it has, they start without anybody asking.
+    EXPECT_TRUE(waitUntil([&] { return run.pc.commands() == added; }));
     // The commands are not waited for; the machine's netsh carries them out.
     const std::vector<std::string> both{library + " OSTlibrary", program + " OSTWizard"};
     EXPECT_TRUE(waitUntil([&] { return allowedPrograms(run.pc) == both; }));
@@ -90,6 +95,17 @@ TEST(StartUp, FirewallExceptionsWhileTheServiceRuns)
     EXPECT_EQ(commands[3], "netsh firewall delete allowedprogram \"" + program + "\"");
     EXPECT_EQ(commands[4], "netsh firewall delete allowedprogram \"" + library + "\"");
     EXPECT_TRUE(waitUntil([&] { return allowedPrograms(run.pc).empty(); }));
+}
+
+// A page that talks to the router before the window has painted (a jump on the command line)
+// still finds the exceptions in place.
+TEST(StartUp, FirewallExceptionsBeforeTheRouterIsTalkedTo)
+{
+    WizardRun run;
+    ASSERT_EQ(run.start(), CWizardApp::StartUp::Run);
+    run.frame = run.app->createFrame();
+    run.app->deviceClient();
+    EXPECT_EQ(run.pc.commands().size(), 2u);
 }
 
 TEST(StartUp, FirewallUntouchedWithoutARunningService)

@@ -129,6 +129,8 @@ public:
         frame->show();
         frame->activateWindow();
         QCoreApplication::processEvents();
+        // As before the router is first talked to: the PC's firewall commands have started.
+        app->prepareFirewall();
         return *frame;
     }
 

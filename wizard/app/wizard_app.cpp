@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "app/page_pictures.h"
 #include "app/template_loader.h"
@@ -19,6 +21,33 @@
 namespace {
 
 CWizardApp* theApp = nullptr;
+
+// Calls its action once, in the loop's turn after the first paint in the window it watches (the
+// window itself may never be painted: its pages cover it).
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> action) : QObject(window), action_(std::move(action))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == parent()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                action_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 QString toQt(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -103,6 +132,7 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 
     runningFirewall_.reset();
     firewallAsked_ = false;
+    firewallWanted_ = false;
 
     if (languageModule_)
         selectModule(true);
@@ -123,25 +153,38 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 
 std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
 {
-    // Querying the firewall service and starting its commands means processes and machine reads:
-    // they run beside the building of the frame, and are done before the wizard can talk to the
-    // router.
-    if (!firewallAsked_) {
-        firewallAsked_ = true;
-        if (const auto service = firewall_steps::serviceName(osVersion)) {
-            firewallStart_ = std::thread([this, service = *service, program = programFile_.string(),
-                                          library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
-                if (!firewall_steps::serviceRunning(service))
-                    return;
-                runningFirewall_ = service;
-                firewall_steps::runHidden(firewall_steps::startCommands(program, library));
-            });
-        }
-    }
     auto frame = std::make_unique<CWizardDlg>(*this);
     frame->initialise();
-    finishFirewallStart();
+    firewallWanted_ = true;
+    // The exceptions matter once the wizard talks to the router, not for the first picture: their
+    // processes start once the frame has painted, and not beside its building and painting.
+    new FirstPaintWatch(frame.get(), [this] { startFirewallExceptions(); });
     return frame;
+}
+
+void CWizardApp::startFirewallExceptions()
+{
+    if (!firewallWanted_ || firewallAsked_)
+        return;
+    firewallAsked_ = true;
+    // Querying the service and starting its commands means processes and machine reads: a
+    // thread of their own keeps the window answering.
+    const auto service = firewall_steps::serviceName(osVersion);
+    if (!service)
+        return;
+    firewallStart_ = std::thread([this, service = *service, program = programFile_.string(),
+                                  library = (programDirectory_ / platform::nativeModuleName("libVexo.dll")).string()] {
+        if (!firewall_steps::serviceRunning(service))
+            return;
+        runningFirewall_ = service;
+        firewall_steps::runHidden(firewall_steps::startCommands(program, library));
+    });
+}
+
+void CWizardApp::prepareFirewall()
+{
+    startFirewallExceptions();
+    finishFirewallStart();
 }
 
 void CWizardApp::finishFirewallStart()

@@ -44,7 +44,8 @@ public:
     bool InitInstance(const QStringList& arguments);
 
     // The steps before and after the frame, apart for tests that drive the frame themselves. The
-    // firewall exceptions are added while the frame is created.
+    // firewall exceptions are asked for once the frame has painted, or before the router is first
+    // talked to, whichever comes first.
     StartUp startUp(const QStringList& arguments);
     // Whether the last start-up turned the program down (a message said why).
     bool refused() const { return refused_; }
@@ -81,7 +82,15 @@ public:
     std::function<void(const QString&)> messageBox;
     void showMessage(const QString& message) const;
 
-    CDeviceClient& deviceClient() { return *deviceClient_; }
+    // The router's client; the firewall exceptions are in place before it is handed out.
+    CDeviceClient& deviceClient()
+    {
+        prepareFirewall();
+        return *deviceClient_;
+    }
+    // Asks for the firewall exceptions, if the frame's were not asked for yet, and waits until
+    // their commands have started.
+    void prepareFirewall();
     static CWizardApp* instance();
 
     int startPage = 0;
@@ -103,6 +112,7 @@ public:
 
 private:
     void computeDirectories(const QString& code);
+    void startFirewallExceptions();
     void finishFirewallStart();
     void selectModule(bool languageModule);
 
@@ -117,5 +127,6 @@ private:
     // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;
     std::thread firewallStart_;
+    bool firewallWanted_ = false;  // a frame was made: its exceptions are due
     bool firewallAsked_ = false;
 };

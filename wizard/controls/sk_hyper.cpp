@@ -1,6 +1,9 @@
 #include "controls/sk_hyper.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 #include "platform/system.h"
 
@@ -14,6 +17,35 @@ CSKHyper::CSKHyper(QWidget* parent) : QLabel(parent)
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
+}
+
+void CSKHyper::setText(const QString& text)
+{
+    if (text == words_)
+        return;
+    words_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QSize CSKHyper::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return fontMetrics().size(Qt::TextShowMnemonic, words_).grownBy(margins);
+}
+
+void CSKHyper::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), words_,
+                          foregroundRole());
+    // A ring only for the user who came by keyboard, as on the skinned buttons.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void CSKHyper::open() const

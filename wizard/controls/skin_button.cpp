@@ -6,16 +6,14 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include <utility>
+#include <vector>
+
 #include "controls/skin_image.h"
 #include "controls/skin_resources.h"
 
 namespace {
 
-QPixmap pixmapFrom(const QString& path)
-{
-    const QImage image = CSkinImage::decode(path);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
-}
 
 // Clears a window's keyboard-focus mark at a mouse press in it, so that focus rings show only
 // to the user who moves with the keyboard.
@@ -94,11 +92,24 @@ void CSkinButton::setFaces(const QString& normal, const QString& pressed, const 
                            const QString& disabled, const QString& focused, const QString& shape, int style,
                            bool drawEdge, int focusInset)
 {
-    faces_[Normal] = pixmapFrom(normal);
-    faces_[Pressed] = pixmapFrom(pressed);
-    faces_[Hover] = pixmapFrom(hover);
-    faces_[Focused] = pixmapFrom(focused);
-    faces_[Disabled] = pixmapFrom(disabled.isEmpty() ? normal : disabled);
+    std::vector<std::pair<QString, std::shared_ptr<const CSkinImage>>> read;
+    auto face = [&read](const QString& path) -> std::shared_ptr<const CSkinImage> {
+        if (path.isEmpty())
+            return nullptr;
+        for (const auto& [source, image] : read)
+            if (source == path)
+                return image;
+        auto image = std::make_shared<CSkinImage>();
+        if (image->loadFile(path) == 0)
+            image.reset();
+        read.emplace_back(path, image);
+        return image;
+    };
+    faces_[Normal] = face(normal);
+    faces_[Pressed] = face(pressed);
+    faces_[Hover] = face(hover);
+    faces_[Focused] = face(focused);
+    faces_[Disabled] = face(disabled.isEmpty() ? normal : disabled);
     style = (style & 0x8000) != 0 ? 0 : (style > 1 ? 2 : style);
     drawEdge_ = drawEdge;
     focusInset_ = (focusInset & 0x8000) != 0 ? 0 : focusInset;
@@ -161,16 +172,18 @@ void CSkinButton::applyShape(const QImage& shape, int style)
     setMask(shapeRegion(shape));
 }
 
+bool CSkinButton::hasFace(Face face) const { return faces_[face] != nullptr && !faces_[face]->isNull(); }
+
 CSkinButton::Face CSkinButton::currentFace() const
 {
-    auto present = [this](Face face) { return faces_[face].isNull() ? FaceCount : face; };
+    auto present = [this](Face face) { return hasFace(face) ? face : FaceCount; };
     if (!isEnabled())
         return present(Disabled);
     if (isDown() || isChecked())
         return present(Pressed);
-    if (mouseOver_ && !faces_[Hover].isNull())
+    if (mouseOver_ && hasFace(Hover))
         return Hover;
-    if (hasFocus() && !faces_[Focused].isNull())
+    if (hasFocus() && hasFace(Focused))
         return Focused;
     return present(Normal);
 }
@@ -179,10 +192,12 @@ void CSkinButton::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
     const Face face = currentFace();
-    if (face == FaceCount)
+    // A picture whose header read well but whose pixels do not is no face either.
+    const QPixmap picture = face == FaceCount ? QPixmap() : faces_[face]->pixmap();
+    if (picture.isNull())
         painter.fillRect(rect(), palette().button());
     else
-        painter.drawPixmap(0, 0, faces_[face]);
+        painter.drawPixmap(0, 0, picture);
 
     const bool pressed = isEnabled() && (isDown() || isChecked());
     if (drawEdge_) {

@@ -5,6 +5,11 @@
 #include <QPushButton>
 #include <QRegion>
 
+#include <array>
+#include <memory>
+
+class CSkinImage;
+
 // A button drawn from pictures: a normal face, and pressed, hover, focused and disabled faces
 // that may each be missing. Checkable buttons act as check boxes, auto-exclusive ones as radios;
 // both show the pressed face while checked. A shape picture cuts the button to its non-white pixels.
@@ -28,7 +33,7 @@ public:
     void setTextColor(const QColor& color);
     void setLeftAligned(bool left);
 
-    bool hasFace(Face face) const { return !faces_[face].isNull(); }
+    bool hasFace(Face face) const;
     bool mouseOver() const { return mouseOver_; }
     // The face that the next paint uses, FaceCount when the button-face colour is drawn instead.
     Face currentFace() const;
@@ -50,7 +55,9 @@ protected:
 private:
     void applyShape(const QImage& shape, int style);
 
-    QPixmap faces_[FaceCount];
+    // Read when set, decoded when first painted: most buttons never show most of their faces.
+    // Faces from one file share their picture.
+    std::array<std::shared_ptr<const CSkinImage>, FaceCount> faces_;
     bool mouseOver_ = false;
     bool drawEdge_ = false;
     bool leftAligned_ = false;
