@@ -2,7 +2,8 @@
 // built with the same Qt, in one run: each program is started off screen, in turns, and timed
 // from its exec to its first painted, idle window (a preloaded probe reports that moment and ends
 // the process there); its peak resident memory comes from the kernel. The wizard runs on a
-// simulated XP PC whose firewall runs, so its start-up commands are part of the load.
+// simulated XP PC whose firewall runs; it asks for the firewall exceptions once its window has
+// painted, so their processes are not part of this figure.
 // Prints the medians and the two ratios.
 //
 //   startup_bench [--rounds N] [--program PATH-OF-OSTSETUP]
@@ -39,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kStartUpGoal = 1.5;
-constexpr double kMemoryGoal = 2.0;
+constexpr double kMemoryGoal = 1.3;
 
 struct Sample {
     double milliseconds = 0;

@@ -1,8 +1,11 @@
 #include "app/single_instance_lock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -22,13 +25,29 @@ SingleInstanceLock::SingleInstanceLock(const QString& title)
 {
 }
 
+SingleInstanceLock::~SingleInstanceLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 bool SingleInstanceLock::acquire()
 {
-    lock_ = std::make_unique<QLockFile>(path_);
-    lock_->setStaleLockTime(0);
-    // A file left by a copy that died names a process that no longer runs: that one does not count.
-    if (lock_->tryLock(0))
+    if (fd_ >= 0)
         return true;
-    lock_.reset();
-    return false;
+    const QByteArray file = QFile::encodeName(path_);
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Who holds it, for a person who looks.
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const auto written = ::write(fd, holder.constData(), static_cast<std::size_t>(holder.size()));
+    }
+    fd_ = fd;
+    return true;
 }

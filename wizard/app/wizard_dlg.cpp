@@ -15,6 +15,7 @@
 #include "app/wizard_page.h"
 #include "controls/sk_tab_ctrl.h"
 #include "controls/skin_button.h"
+#include "controls/skin_image.h"
 #include "controls/skin_label.h"
 #include "controls/skin_resources.h"
 #include "controls/tab_order.h"
@@ -83,17 +84,6 @@ QWidget* CWizardDlg::languageLabel() const { return findControl(form_, kLanguage
 
 void CWizardDlg::initialise()
 {
-    loadButtonFaces(true);
-    button(kNext)->hide();
-    button(kBack)->hide();
-    button(kBigExit)->hide();
-    button(kClose)->show();
-    if (auto* label = findControl<CSkinLabel>(form_, kLanguageLabel))
-        label->setTextColour(QColor(142, 169, 58));
-    const QString icon = skin_resources::bitmapPath(128);
-    if (!icon.isEmpty())
-        setWindowIcon(QIcon(icon));
-
     mlsPath_ = app_.resourceDirectory + QStringLiteral("ostsetup.MLS");
     if (languageCode_.isEmpty())
         languageCode_ = app_.deriveLanguageCode(platform::current().operatingSystem().systemLanguage());
@@ -105,7 +95,19 @@ void CWizardDlg::initialise()
             languageCode_ = QStringLiteral("US");
     }
 
+    // First, so that the start page's picture decodes beside the rest of the frame's making.
     createPages();
+
+    loadButtonFaces(true);
+    button(kNext)->hide();
+    button(kBack)->hide();
+    button(kBigExit)->hide();
+    button(kClose)->show();
+    if (auto* label = findControl<CSkinLabel>(form_, kLanguageLabel))
+        label->setTextColour(QColor(142, 169, 58));
+    // Decoded by the skin's reader: QIcon's own asks every image plugin about the file first.
+    if (const QImage icon = CSkinImage::decode(skin_resources::bitmapPath(128)); !icon.isNull())
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
     setWindowTitle(QString::fromLatin1(CWizardApp::kTitle));
     {

@@ -8,9 +8,13 @@ CSkinDialog::CSkinDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(paren
     setAutoFillBackground(true);
 }
 
+// A dialog's background is painted as soon as the dialog shows: it is decoded beside the
+// building of the dialog's controls.
+
 bool CSkinDialog::setBackgroundFile(const QString& path)
 {
     const bool loaded = image_.loadFile(path) != 0;
+    image_.decodeBeside();
     update();
     return loaded;
 }
@@ -18,6 +22,7 @@ bool CSkinDialog::setBackgroundFile(const QString& path)
 bool CSkinDialog::setBackgroundResource(int id)
 {
     const bool loaded = image_.loadResource(id) != 0;
+    image_.decodeBeside();
     update();
     return loaded;
 }
@@ -25,6 +30,7 @@ bool CSkinDialog::setBackgroundResource(int id)
 bool CSkinDialog::setBackgroundResource(int id, const QString& type)
 {
     const bool loaded = image_.loadResourceStream(id, type) != 0;
+    image_.decodeBeside();
     update();
     return loaded;
 }

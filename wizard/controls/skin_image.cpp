@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "controls/skin_resources.h"
 
@@ -20,6 +21,10 @@ QByteArray readAll(const QString& path)
     return path.isEmpty() || !file.open(QIODevice::ReadOnly) ? QByteArray() : file.readAll();
 }
 
+// A reader of the format named, and of no other: asked about a format, a reader that may guess
+// first loads every image plugin to ask each of them, even for a format Qt reads itself.
+void onlyThisFormat(QImageReader& reader) { reader.setAutoDetectImageFormat(false); }
+
 // The format of a picture's bytes, empty when no reader knows them. The file's suffix is tried
 // first: deciding from the content alone would load every image plugin to ask it.
 QByteArray formatOf(const QByteArray& bytes, const QString& path)
@@ -29,6 +34,7 @@ QByteArray formatOf(const QByteArray& bytes, const QString& path)
     QBuffer bySuffixBuffer;
     bySuffixBuffer.setData(bytes);
     QImageReader bySuffix(&bySuffixBuffer, QFileInfo(path).suffix().toLatin1());
+    onlyThisFormat(bySuffix);
     if (bySuffix.canRead())
         return bySuffix.format();
     QBuffer byContentBuffer;
@@ -43,6 +49,7 @@ QImage decodeBytes(const QByteArray& bytes, const QByteArray& format, QSize requ
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer, format);
+    onlyThisFormat(reader);
     QImage image = reader.read();
     if (!image.isNull() && requested.width() > 0 && requested.height() > 0 && requested != image.size())
         image = image.scaled(requested, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -93,6 +100,7 @@ QImage CSkinImage::decode(const QString& path, QSize requested)
 
 void CSkinImage::clear()
 {
+    decoding_ = {};
     encoded_.clear();
     pixmap_ = QPixmap();
     size_ = QSize();
@@ -113,14 +121,15 @@ int CSkinImage::loadFile(const QString& path)
         return 0;
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, format_);
+    onlyThisFormat(reader);
     QSize size = requested_.width() > 0 && requested_.height() > 0 ? requested_ : reader.size();
     if (!size.isValid()) {
         // A format whose header does not tell its size is decoded now.
-        const QImage image = decodeBytes(bytes, format_, requested_);
+        QImage image = decodeBytes(bytes, format_, requested_);
         if (image.isNull())
             return 0;
-        pixmap_ = QPixmap::fromImage(image);
         size_ = image.size();
+        pixmap_ = QPixmap::fromImage(std::move(image));
         return 1;
     }
     encoded_ = std::move(bytes);
@@ -128,16 +137,25 @@ int CSkinImage::loadFile(const QString& path)
     return 1;
 }
 
+void CSkinImage::decodeBeside() const
+{
+    if (!pixmap_.isNull() || encoded_.isEmpty() || decoding_.valid())
+        return;
+    decoding_ = std::async(std::launch::async, decodeBytes, encoded_, format_, requested_).share();
+}
+
 const QPixmap& CSkinImage::pixmap() const
 {
     if (pixmap_.isNull() && !encoded_.isEmpty()) {
         // A picture whose header read well but whose pixels do not stays null and paints nothing.
-        const QImage image = decodeBytes(encoded_, format_, requested_);
+        QImage image = decoding_.valid() ? decoding_.get() : decodeBytes(encoded_, format_, requested_);
+        decoding_ = {};
         encoded_ = QByteArray();
+        // Taken over, not copied: a page's picture is a megabyte or more.
         if (image.isNull())
             size_ = QSize();
         else
-            pixmap_ = QPixmap::fromImage(image);
+            pixmap_ = QPixmap::fromImage(std::move(image));
     }
     return pixmap_;
 }

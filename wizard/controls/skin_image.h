@@ -7,6 +7,8 @@
 #include <QSize>
 #include <QString>
 
+#include <future>
+
 class QPainter;
 
 // A background picture, tiled over a rectangle. The file is read when it is loaded but decoded
@@ -21,6 +23,10 @@ public:
     int loadFile(const QString& path);
     int loadResource(int id);
     int loadResourceStream(int id, const QString& type);
+
+    // Starts decoding the picture on a thread of its own, for a picture that is about to be
+    // painted: the first paint then finds it decoded, or waits for the rest.
+    void decodeBeside() const;
 
     // Tiles the picture from the rectangle's top-left corner; 0 when there is none.
     int paint(QPainter& painter, const QRect& rect) const;
@@ -43,6 +49,7 @@ private:
     // Decoding on first use changes these behind the const accessors.
     mutable QByteArray encoded_;
     mutable QPixmap pixmap_;
+    mutable std::shared_future<QImage> decoding_;
     mutable QSize size_;
     QByteArray format_;
     QSize requested_;
