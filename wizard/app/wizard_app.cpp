@@ -1,6 +1,7 @@
 #include "app/wizard_app.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -11,9 +12,11 @@
 #include "app/page_pictures.h"
 #include "app/template_loader.h"
 #include "app/wizard_dlg.h"
+#include "controls/skin_image.h"
 #include "controls/skin_resources.h"
 #include "logic/firewall_steps.h"
 #include "logic/language_table.h"
+#include "logic/navigation_table.h"
 #include "logic/text_rules.h"
 #include "platform/module_loader.h"
 #include "platform/system.h"
@@ -67,6 +70,7 @@ CWizardApp::CWizardApp(std::filesystem::path programDirectory, std::filesystem::
 
 CWizardApp::~CWizardApp()
 {
+    finishFontReading();
     finishFirewallStart();
     if (theApp == this)
         theApp = nullptr;
@@ -153,12 +157,21 @@ CWizardApp::StartUp CWizardApp::startUp(const QStringList& arguments)
 
 std::unique_ptr<CWizardDlg> CWizardApp::createFrame()
 {
+    // The longest parts of the first paint, the first page's picture and the font list, are
+    // made ready beside the making of the frame.
+    const int first = startPage > 0 ? startPage - 1 : 0;
+    CSkinImage::decodeAhead(imagePath(QStringLiteral("OSTBACKGROUND"), QString::fromLatin1(navigation::backgroundKey(first))));
+    if (!fontsRead_.joinable())
+        fontsRead_ = std::thread([] { QFontDatabase::families(); });
     auto frame = std::make_unique<CWizardDlg>(*this);
     frame->initialise();
     firewallWanted_ = true;
     // The exceptions matter once the wizard talks to the router, not for the first picture: their
     // processes start once the frame has painted, and not beside its building and painting.
-    new FirstPaintWatch(frame.get(), [this] { startFirewallExceptions(); });
+    new FirstPaintWatch(frame.get(), [this] {
+        finishFontReading();
+        startFirewallExceptions();
+    });
     return frame;
 }
 
@@ -193,8 +206,15 @@ void CWizardApp::finishFirewallStart()
         firewallStart_.join();
 }
 
+void CWizardApp::finishFontReading()
+{
+    if (fontsRead_.joinable())
+        fontsRead_.join();
+}
+
 void CWizardApp::shutDown()
 {
+    finishFontReading();
     finishFirewallStart();
     selectModule(false);
     languageModule_.reset();

@@ -114,6 +114,7 @@ private:
     void computeDirectories(const QString& code);
     void startFirewallExceptions();
     void finishFirewallStart();
+    void finishFontReading();
     void selectModule(bool languageModule);
 
     std::filesystem::path programDirectory_;
@@ -127,6 +128,7 @@ private:
     // Written by the firewall thread, read only after it has been joined.
     std::optional<std::string> runningFirewall_;
     std::thread firewallStart_;
+    std::thread fontsRead_;
     bool firewallWanted_ = false;  // a frame was made: its exceptions are due
     bool firewallAsked_ = false;
 };

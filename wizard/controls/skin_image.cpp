@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "controls/skin_resources.h"
 
@@ -56,7 +57,32 @@ QImage decodeBytes(const QByteArray& bytes, const QByteArray& format, QSize requ
     return image;
 }
 
+struct DecodingAhead {
+    QString path;
+    QByteArray bytes;
+    std::shared_future<QImage> image;
+};
+
+std::vector<DecodingAhead>& decodingAhead()
+{
+    static std::vector<DecodingAhead> pending;
+    return pending;
+}
+
 }  // namespace
+
+void CSkinImage::decodeAhead(const QString& path)
+{
+    QByteArray bytes = readAll(path);
+    const QByteArray format = formatOf(bytes, path);
+    if (format.isEmpty())
+        return;
+    auto& pending = decodingAhead();
+    // Only the next window's picture is worth it; an older one nobody took is dropped.
+    pending.clear();
+    auto image = std::async(std::launch::async, decodeBytes, bytes, format, QSize()).share();
+    pending.push_back({path, std::move(bytes), std::move(image)});
+}
 
 QImage CSkinImage::decode(const QString& path, QSize requested)
 {
@@ -134,6 +160,13 @@ int CSkinImage::loadFile(const QString& path)
     }
     encoded_ = std::move(bytes);
     size_ = size;
+    auto& pending = decodingAhead();
+    for (auto ahead = pending.begin(); ahead != pending.end(); ++ahead)
+        if (ahead->path == path && ahead->bytes == encoded_ && !(requested_.width() > 0 && requested_.height() > 0)) {
+            decoding_ = ahead->image;
+            pending.erase(ahead);
+            break;
+        }
     return 1;
 }
 

@@ -27,6 +27,10 @@ public:
     // Starts decoding the picture on a thread of its own, for a picture that is about to be
     // painted: the first paint then finds it decoded, or waits for the rest.
     void decodeBeside() const;
+    // Starts decoding the file's picture before any image is loaded from it; the next image
+    // loaded from the same bytes takes that decoding over. For the picture the first window
+    // paints, known before the window is made. Window thread only.
+    static void decodeAhead(const QString& path);
 
     // Tiles the picture from the rectangle's top-left corner; 0 when there is none.
     int paint(QPainter& painter, const QRect& rect) const;
