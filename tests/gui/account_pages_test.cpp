@@ -38,7 +38,11 @@ public:
     {
         return findControl<CIPAddressCtrl>(frame->page(frame->shownIndex()), CVpnAccountPage::kServer);
     }
-    void next() { frame->button(CWizardDlg::kNext)->click(); }
+    void next()
+    {
+        frame->button(CWizardDlg::kNext)->click();
+        NoticeUser::settle();
+    }
     void back() { frame->button(CWizardDlg::kBack)->click(); }
     void backAndChooseAgain(int radio)
     {

@@ -4,8 +4,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <atomic>
-#include <thread>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -147,29 +145,4 @@ TEST_F(NoticeTest, LoadingBoxFillsAndClosesItself)
 }
 
 // A worker thread asks the window thread for the notice and gets the user's answer back.
-TEST(Notice, FromAWorkerThread)
-{
-    WizardRun run;
-    CWizardDlg& frame = run.open();
-    QTimer::singleShot(200, [] {
-        auto* box = qobject_cast<CNoticeDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->thread(), QApplication::instance()->thread());
-        auto* yes = qobject_cast<QPushButton*>(box->control(kYes));
-        ASSERT_TRUE(yes->isVisible());
-        yes->click();
-    });
-    std::atomic<bool> done = false;
-    CWizardDlg::NoticeAnswer answer;
-    std::thread worker([&] {
-        answer = frame.notice(QStringLiteral("Change to DHCP?"), CNoticeDlg::Question);
-        done = true;
-    });
-    const bool answered = waitUntil([&] { return done.load(); });
-    worker.join();
-    ASSERT_TRUE(answered);
-    EXPECT_EQ(answer.result, QDialog::Accepted);
-    EXPECT_EQ(answer.yesFlag, 1);
-}
-
 }  // namespace

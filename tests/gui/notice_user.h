@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "app/notice_dlg.h"
 
@@ -27,12 +29,16 @@ public:
         std::function<void()> first;  // what the person does before answering
     };
 
-    NoticeUser()
+    // Wakes only when a notice shows, as a person looks up when a box opens: a polling person
+    // would be counted among the wizard's own wake-ups.
+    NoticeUser() : watcher_(std::make_unique<ShowWatcher>(*this))
     {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start();
+        QCoreApplication::instance()->installEventFilter(watcher_.get());
+        // A box already up when the person sits down.
+        QTimer::singleShot(0, watcher_.get(), [this] { look(); });
     }
+    NoticeUser(const NoticeUser&) = delete;
+    NoticeUser& operator=(const NoticeUser&) = delete;
 
     void answer(Press press, const QString& typed = {}, std::function<void()> first = {})
     {
@@ -47,8 +53,33 @@ public:
     bool scriptDone() const { return script_.empty(); }
     // A notice is up right now.
     static CNoticeDlg* shown() { return qobject_cast<CNoticeDlg*>(QApplication::activeModalWidget()); }
+    // After a press: a message box it opened is read and answered before the test looks on, as
+    // the person does before pressing anything else. Nothing waits for such a box.
+    static void settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do
+            QCoreApplication::processEvents();
+        while (shown() != nullptr && shown()->mode() != CNoticeDlg::Loading && waited.elapsed() < 5000);
+    }
 
 private:
+    class ShowWatcher : public QObject {
+    public:
+        explicit ShowWatcher(NoticeUser& user) : user_(user) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            // Answered in the loop's next turn, once the box is up and modal.
+            if (event->type() == QEvent::Show && qobject_cast<CNoticeDlg*>(watched) != nullptr)
+                QTimer::singleShot(0, this, [this] { user_.look(); });
+            return false;
+        }
+
+    private:
+        NoticeUser& user_;
+    };
+
     void look()
     {
         CNoticeDlg* box = shown();
@@ -93,7 +124,7 @@ private:
             box.reject();
     }
 
-    QTimer timer_;
+    std::unique_ptr<ShowWatcher> watcher_;
     std::deque<Answer> script_;
     QPointer<CNoticeDlg> answered_;
     QStringList seen_;

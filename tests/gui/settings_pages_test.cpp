@@ -37,7 +37,11 @@ namespace {
 
 CIPAddressCtrl* address(CWizardDlg& frame, int id) { return findControl<CIPAddressCtrl>(frame.page(11), id); }
 
-void next(CWizardDlg& frame) { frame.button(CWizardDlg::kNext)->click(); }
+void next(CWizardDlg& frame)
+{
+    frame.button(CWizardDlg::kNext)->click();
+    NoticeUser::settle();
+}
 
 // The page is shown, and what it reads from the router when entered forward has come: Next is
 // locked until then.

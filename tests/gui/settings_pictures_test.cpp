@@ -114,7 +114,11 @@ public:
             ASSERT_TRUE(fieldCheckDone(frame.page(page))) << key;
         }
     }
-    void next() { frame.button(CWizardDlg::kNext)->click(); }
+    void next()
+    {
+        frame.button(CWizardDlg::kNext)->click();
+        NoticeUser::settle();
+    }
 
     WizardRun run;
     CWizardDlg& frame;

@@ -146,7 +146,10 @@ class NetshOnNetworkManager(MockTestCase):
                         script.write(case.get('script', SCRIPT))
                     run = subprocess.run([PROGRAM, 'exec', 'USER.SCP'], cwd=folder, capture_output=True, text=True,
                                          timeout=60)
-                    with open(os.path.join(folder, 'ExecNetsh.txt')) as output:
+                    written_file = os.path.join(folder, 'ExecNetsh.txt')
+                    self.assertTrue(os.path.exists(written_file),
+                                    f'no ExecNetsh.txt; exit {run.returncode}, stderr:\n{run.stderr}')
+                    with open(written_file) as output:
                         written = output.read()
                 self.assertIn(phrase, written)
                 self.assertEqual(run.stdout, written)

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QThread>
 
 #include "app/control_id.h"
 #include "app/control_names.h"
@@ -374,23 +373,6 @@ bool CWizardDlg::linkLookup(const QString& key, QString& out) const
         return false;
     out = value;
     return true;
-}
-
-CWizardDlg::NoticeAnswer CWizardDlg::notice(const QString& text, int mode)
-{
-    NoticeAnswer answer;
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [&] { answer = notice(text, mode); }, Qt::BlockingQueuedConnection);
-        return answer;
-    }
-    CNoticeDlg box(app_, this);
-    box.setMode(mode);
-    box.setText(text);
-    answer.result = box.exec();
-    answer.enteredText = box.enteredText();
-    answer.actionFlag = box.actionFlag();
-    answer.yesFlag = box.yesFlag();
-    return answer;
 }
 
 void CWizardDlg::onWanTypeSelected(int selection)

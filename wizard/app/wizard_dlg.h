@@ -45,10 +45,6 @@ public:
     void quickInstall();
     void bigExit();
     void openSupportSite();
-    using NoticeAnswer = ::NoticeAnswer;
-    // Shows a notice modally over the frame and waits for the answer. From another thread the
-    // call is carried out by the window thread while the caller waits.
-    NoticeAnswer notice(const QString& text, int mode = CNoticeDlg::Plain);
 
     // The value of key in the section of ostsetup.MLS named by the frame's language code.
     bool linkLookup(const QString& key, QString& out) const;

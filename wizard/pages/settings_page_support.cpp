@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/device_exchange.h"
+#include "app/notice_dlg.h"
 #include "app/wait_cursor.h"
 #include "app/wizard_app.h"
 #include "app/wizard_dlg.h"
@@ -59,7 +60,12 @@ void showWanTypeListFor(const CWizardPage& page)
 
 void tellUser(const CWizardPage& page, const QString& key)
 {
-    page.frame().notice(page.app().text(key));
+    auto* box = new CNoticeDlg(page.app(), &page.frame());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setMode(CNoticeDlg::Plain);
+    box->setText(page.app().text(key));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> readRouterOnEntry(CWizardPage& page,

@@ -29,7 +29,8 @@ bool showLabelImage(const CWizardPage& page, QLabel* picture, const QString& key
 // it, however they were reached; pictures of the pages leave it as it is.
 void showWanTypeListFor(const CWizardPage& page);
 
-// Shows the message of key in the frame's notice box and waits for OK.
+// Shows the message of key in the frame's notice box, modal for the user until OK. Nothing waits
+// for it: the page has decided to stay where it is.
 void tellUser(const CWizardPage& page, const QString& key);
 
 // Reads the attributes from the router for a page just shown, with Next and Back locked
