@@ -34,7 +34,11 @@ inline void typeAddress(CIPAddressCtrl* control, const QString& address)
 inline bool fieldCheckDone(const QWidget* page)
 {
     const auto* check = page->findChild<CAddressFieldCheck*>();
-    return check != nullptr && waitUntil([check] { return !check->pending(); }, 2000);
+    if (check == nullptr || !waitUntil([check] { return !check->pending(); }, 2000))
+        return false;
+    // What the check told is read and answered before the test looks on.
+    NoticeUser::settle();
+    return true;
 }
 
 // The text of the last notice the user answered; empty when there was none.
