@@ -124,7 +124,9 @@ class DissectionChecks(unittest.TestCase):
         self.assertEqual(dissection.returncodes, (0, 0), dissection.stderr)
         self.assertNotIn("Lua", dissection.stderr)
         self.assertEqual([m for experts in dissection.experts for m in experts if "Lua" in m], [])
-        self.assertNotIn(None, dissection.layers, "a frame without the vexo layer")
+        without = [f"frame {k + 1}: {dissection.info[k] if k < len(dissection.info) else '?'}"
+                   for k, layer in enumerate(dissection.layers) if layer is None]
+        self.assertEqual(without, [], "frames without the vexo layer")
 
     def assert_lab_exchange(self, capture, show_secrets=False):
         """The capture holds EXCHANGES, each request followed by its answer, as sent."""
