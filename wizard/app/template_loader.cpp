@@ -51,9 +51,8 @@ QWidget* makeWidget(QStringView className, QWidget* parent)
         return new QCheckBox(parent);
     if (className == u"QComboBox")
         return new QComboBox(parent);
-    if (className == u"QWidget")
-        return new QWidget(parent);
-    return nullptr;
+    // QWidget, and a class this program does not know, which keeps its place as a bare widget.
+    return new QWidget(parent);
 }
 
 class FormReader {
@@ -86,10 +85,7 @@ private:
     QWidget* readWidget(QWidget* parent)
     {
         const auto attributes = xml_.attributes();
-        // A class this program does not know keeps its place as a bare widget.
         QWidget* widget = makeWidget(attributes.value(QLatin1String("class")), parent);
-        if (widget == nullptr)
-            widget = new QWidget(parent);
         widget->setObjectName(attributes.value(QLatin1String("name")).toString());
         while (xml_.readNextStartElement()) {
             if (xml_.name() == u"property")
@@ -117,12 +113,12 @@ private:
         const QMetaObject* meta = widget.metaObject();
         const int index = standard ? meta->indexOfProperty(name.constData()) : -1;
         if (standard && index < 0) {
-            xml_.skipCurrentElement();
-            xml_.skipCurrentElement();
+            xml_.skipCurrentElement();  // the value
+            xml_.skipCurrentElement();  // the property
             return;
         }
         const QVariant value = readValue(index >= 0 ? meta->property(index) : QMetaProperty());
-        // The value's own end, then the property's.
+        // From the value's end on to the property's.
         xml_.skipCurrentElement();
         if (xml_.hasError())
             return;
@@ -130,7 +126,7 @@ private:
             widget.setProperty(name.constData(), value);
     }
 
-    // At the value's start element; leaves the reader inside it.
+    // At the value's start element; leaves the reader at the value's end element.
     QVariant readValue(const QMetaProperty& property)
     {
         const QStringView type = xml_.name();
