@@ -60,8 +60,16 @@ nmlab_firewall_cmd "$work/fw" --remove-source-port=64512/udp >/dev/null
 # A user firewalld does not authorise, who reaches the bus as any desktop user does.
 chmod a+x "$(dirname "$TMPDIR")" "$TMPDIR" "$work" "$work/fw" "$work/fw/bus"
 mkdir -p "$work/nobody" && chown 65534:65534 "$work/nobody"
-refusal=$(setpriv --reuid=65534 --regid=65534 --clear-groups env XDG_STATE_HOME="$work/nobody" \
-  "$netsh" firewall add allowedprogram /opt/ostsetup OSTWizard ENABLE) && status=0 || status=$?
+# The program and the project's libraries it loads, where that user can reach them: the build
+# tree may lie in a folder closed to others.
+mkdir -p "$work/program"
+cp "$netsh" "$work/program/"
+build_root=$(cd "$(dirname "$netsh")/.." && pwd)
+ldd "$netsh" | awk -v root="$build_root/" 'index($3, root) == 1 {print $3}' | xargs -r cp -t "$work/program/"
+chmod -R a+rX "$work/program"
+refusal=$(setpriv --reuid=65534 --regid=65534 --clear-groups \
+  env XDG_STATE_HOME="$work/nobody" LD_LIBRARY_PATH="$work/program" \
+  "$work/program/$(basename "$netsh")" firewall add allowedprogram /opt/ostsetup OSTWizard ENABLE) && status=0 || status=$?
 check "the refusal exits 1" test "$status" -eq 1
 check "the refusal says why ($refusal)" grep -q "may not change firewalld's settings" <<<"$refusal"
 check "nothing changed for the refused user" no_rule
